@@ -8,9 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/ratio_reporter.h"
-#include "run/number_text.h"
+#include "text/number_text.h"
+#include "text/number_text_limits.h"
 
 namespace {
+
+using namespace sdof_frf;
 
 // Magnitudes spread from 1e-12 to 1e12, both signs, as the result files see them.
 const std::vector<double>& sample_values()

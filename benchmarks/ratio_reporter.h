@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace sdof_frf {
+
 // Console output as usual, and the best time per item of every benchmark kept by name (the
 // least disturbed of its repetitions), so that main can print ratios of benchmarks measured
 // in the same run.
@@ -31,3 +33,5 @@ public:
         return found == nanoseconds_per_item.end() ? 0.0 : found->second;
     }
 };
+
+}  // namespace sdof_frf

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 #include <fcntl.h>
@@ -22,36 +23,37 @@
 #include "response/frequency_sweep.h"
 #include "response/transfer_function.h"
 #include "results/output_file_table.h"
-#include "run/start_up.h"
 
 namespace {
+
+using namespace sdof_frf;
 
 constexpr const char* baseline_names[output_slot_count] = {
     "b01.out", "b02.out", "b03.out", "b04.out", "b05.out", "b06.out", "b07.out",
     "b08.out", "b09.out", "b10.out", "b11.out", "b12.out", "b13.out", "b14.out"};
 
-std::int64_t grid_points;
-
-void set_up_model()
+// The model of the fine grid, and its number of points.
+system_parameters fine_grid_model()
 {
-    start_up();
-    system_parameters = {};
-    system_parameters.unit_system = 2;
-    system_parameters.input_method = 1;
-    system_parameters.mass = 1.0;
-    system_parameters.stiffness = 1000.0;
-    system_parameters.natural_frequency = natural_frequency_from(1000.0, 1.0);
-    system_parameters.damping_format = 1;
-    system_parameters.damping_ratio = 0.05;
-    system_parameters.amplification_factor = 10.0;
-    system_parameters.frequency_step = 0.0001;
-    grid_points = count_grid_points(system_parameters.natural_frequency, system_parameters.frequency_step);
+    system_parameters model{};
+    model.unit_system = 2;
+    model.input_method = 1;
+    model.mass = 1.0;
+    model.stiffness = 1000.0;
+    model.natural_frequency = natural_frequency_from(1000.0, 1.0);
+    model.damping_format = 1;
+    model.damping_ratio = 0.05;
+    model.amplification_factor = 10.0;
+    model.frequency_step = 0.0001;
+    return model;
 }
+
+const system_parameters model = fine_grid_model();
+const std::int64_t grid_points = count_grid_points(model.natural_frequency, model.frequency_step);
 
 template <typename Write>
 void sweep_with(Write write)
 {
-    const system_parameters_record& model = system_parameters;
     const double zero_square = square(0.0);
     for (std::int32_t index = 0; index < grid_points; ++index) {
         const sweep_point point = form_sweep_point(index, model);
@@ -62,33 +64,32 @@ void sweep_with(Write write)
 }
 
 // Outside the timing: no result files left, nothing left for the disk to write back.
-void start_clean(benchmark::State& state)
+void start_clean(benchmark::State& state, const std::string& folder)
 {
     state.PauseTiming();
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path()))
-        std::filesystem::remove(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
     sync();
     state.ResumeTiming();
 }
 
-void program(benchmark::State& state)
+void program(benchmark::State& state, const std::string& folder)
 {
+    auto files = std::make_unique<output_file_table>();
     for (auto _ : state) {
-        start_clean(state);
-        if (!open_output_files()) state.SkipWithError("cannot open the result files");
-        run_frequency_sweep();
-        write_out_output_files();
-        for (output_file_entry& entry : output_file_table) close(entry.stream.descriptor);
+        start_clean(state, folder);
+        if (!open_output_files(*files, folder, {2})) state.SkipWithError("cannot open the result files");
+        run_frequency_sweep(model, grid_points, *files);
+        close_output_files(*files);
     }
     state.counters["items"] = static_cast<double>(grid_points);
 }
 
-void plain_baseline(benchmark::State& state)
+void plain_baseline(benchmark::State& state, const std::string& folder)
 {
     for (auto _ : state) {
-        start_clean(state);
+        start_clean(state, folder);
         FILE* files[output_slot_count];
-        for (int i = 0; i < output_slot_count; ++i) files[i] = std::fopen(baseline_names[i], "w");
+        for (int i = 0; i < output_slot_count; ++i) files[i] = std::fopen((folder + "/" + baseline_names[i]).c_str(), "w");
         sweep_with([&](int member, double frequency, const transfer_value& value) {
             std::fprintf(files[2 * member - 2], " %12.6e %12.6e %12.6e \n", frequency, value.real, value.imag);
             std::fprintf(files[2 * member - 1], " %12.6e %12.6e %12.6e \n", frequency, value.magnitude, value.phase);
@@ -106,16 +107,16 @@ std::size_t line_bytes(double first, double second, double third)
     return 46 + minus(first) + minus(second) + minus(third);
 }
 
-void floor_of_arithmetic_and_writes(benchmark::State& state)
+void floor_of_arithmetic_and_writes(benchmark::State& state, const std::string& folder)
 {
     static char block[4096];
     std::memset(block, ' ', sizeof block);
     for (auto _ : state) {
-        start_clean(state);
+        start_clean(state, folder);
         int descriptors[output_slot_count];
         std::size_t pending[output_slot_count] = {};
         for (int i = 0; i < output_slot_count; ++i)
-            descriptors[i] = open(baseline_names[i], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            descriptors[i] = open((folder + "/" + baseline_names[i]).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // The same bytes, file by file in the sweep's order, in writes of 4096 bytes.
         auto add = [&](int slot, std::size_t bytes) {
             pending[slot - 1] += bytes;
@@ -146,11 +147,8 @@ std::string register_in(const folder_choice& choice)
 {
     std::string folder = (choice.parent / "sdof_frf_sweep_XXXXXX").string();
     if (!mkdtemp(folder.data())) return "";
-    auto in_folder = [folder](void (*run)(benchmark::State&)) {
-        return [folder, run](benchmark::State& state) {
-            if (chdir(folder.c_str()) != 0) state.SkipWithError("cannot enter the folder");
-            run(state);
-        };
+    auto in_folder = [folder](void (*run)(benchmark::State&, const std::string&)) {
+        return [folder, run](benchmark::State& state) { run(state, folder); };
     };
     std::string label = choice.label;
     benchmark::RegisterBenchmark(("program/" + label).c_str(), in_folder(program))
@@ -166,7 +164,6 @@ std::string register_in(const folder_choice& choice)
 
 int main(int argc, char** argv)
 {
-    set_up_model();
     std::vector<folder_choice> choices = {{"disk", std::filesystem::temp_directory_path()}};
     if (std::filesystem::is_directory("/dev/shm")) choices.push_back({"memory", "/dev/shm"});
     std::vector<std::string> folders;

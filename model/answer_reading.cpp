@@ -4,7 +4,9 @@
 #include <cstring>
 #include <limits>
 
-#include "model/answer_input.h"
+#include "model/answer_source.h"
+
+namespace sdof_frf {
 
 namespace {
 
@@ -15,17 +17,17 @@ bool is_white_space(int c)
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-void skip_white_space()
+void skip_white_space(answer_source& source)
 {
-    while (is_white_space(peek_answer_character())) take_answer_character();
+    while (is_white_space(peek_answer_character(source))) take_answer_character(source);
 }
 
 // Takes a leading '+' or '-'; true for '-'.
-bool take_sign()
+bool take_sign(answer_source& source)
 {
-    int c = peek_answer_character();
+    int c = peek_answer_character(source);
     if (c != '+' && c != '-') return false;
-    take_answer_character();
+    take_answer_character(source);
     return c == '-';
 }
 
@@ -38,36 +40,36 @@ struct real_answer_text {
     bool exponent_negative;
 };
 
-bool take_if(real_answer_text& answer, bool (*fits)(int))
+bool take_if(answer_source& source, real_answer_text& answer, bool (*fits)(int))
 {
     if (answer.taken == longest_real_answer) return false;
-    int c = peek_answer_character();
+    int c = peek_answer_character(source);
     if (!fits(c)) return false;
-    take_answer_character();
+    take_answer_character(source);
     ++answer.taken;
     return true;
 }
 
-int take_mantissa_digits(real_answer_text& answer)
+int take_mantissa_digits(answer_source& source, real_answer_text& answer)
 {
     int count = 0;
-    while (answer.taken < longest_real_answer && is_digit(peek_answer_character())) {
-        answer.mantissa[answer.mantissa_length++] = static_cast<char>(peek_answer_character());
-        take_answer_character();
+    while (answer.taken < longest_real_answer && is_digit(peek_answer_character(source))) {
+        answer.mantissa[answer.mantissa_length++] = static_cast<char>(peek_answer_character(source));
+        take_answer_character(source);
         ++answer.taken;
         ++count;
     }
     return count;
 }
 
-void take_exponent(real_answer_text& answer)
+void take_exponent(answer_source& source, real_answer_text& answer)
 {
-    if (!take_if(answer, [](int c) { return c == 'e' || c == 'E'; })) return;
-    int sign = answer.taken < longest_real_answer ? peek_answer_character() : 0;
-    if (take_if(answer, [](int c) { return c == '+' || c == '-'; })) answer.exponent_negative = sign == '-';
-    while (answer.taken < longest_real_answer && is_digit(peek_answer_character())) {
-        int digit = peek_answer_character() - '0';
-        take_answer_character();
+    if (!take_if(source, answer, [](int c) { return c == 'e' || c == 'E'; })) return;
+    int sign = answer.taken < longest_real_answer ? peek_answer_character(source) : 0;
+    if (take_if(source, answer, [](int c) { return c == '+' || c == '-'; })) answer.exponent_negative = sign == '-';
+    while (answer.taken < longest_real_answer && is_digit(peek_answer_character(source))) {
+        int digit = peek_answer_character(source) - '0';
+        take_answer_character(source);
         ++answer.taken;
         answer.exponent = answer.exponent * 10 + digit;
         if (answer.exponent > 100000) answer.exponent = 100000;
@@ -109,15 +111,15 @@ double to_double(const real_answer_text& answer)
 
 }  // namespace
 
-void read_integer_answer(std::int32_t& field)
+void read_integer_answer(answer_source& source, std::int32_t& field)
 {
-    skip_white_space();
-    bool negative = take_sign();
+    skip_white_space(source);
+    bool negative = take_sign(source);
     std::uint32_t value = 0;  // wraps modulo 2^32, as the answer's digits are taken
     bool any_digit = false;
-    for (int c = peek_answer_character(); is_digit(c); c = peek_answer_character()) {
+    for (int c = peek_answer_character(source); is_digit(c); c = peek_answer_character(source)) {
         value = value * 10u + static_cast<std::uint32_t>(c - '0');
-        take_answer_character();
+        take_answer_character(source);
         any_digit = true;
     }
     if (!any_digit) return;
@@ -125,20 +127,22 @@ void read_integer_answer(std::int32_t& field)
     field = static_cast<std::int32_t>(value);
 }
 
-void read_real_answer(double& field)
+void read_real_answer(answer_source& source, double& field)
 {
-    skip_white_space();
-    bool negative = take_sign();
+    skip_white_space(source);
+    bool negative = take_sign(source);
     real_answer_text answer{};
-    int digits = take_mantissa_digits(answer);
-    if (answer.taken < longest_real_answer && peek_answer_character() == '.') {
-        take_answer_character();
+    int digits = take_mantissa_digits(source, answer);
+    if (answer.taken < longest_real_answer && peek_answer_character(source) == '.') {
+        take_answer_character(source);
         ++answer.taken;
         answer.mantissa[answer.mantissa_length++] = '.';
-        digits += take_mantissa_digits(answer);
+        digits += take_mantissa_digits(source, answer);
     }
     if (digits == 0) return;
-    take_exponent(answer);
+    take_exponent(source, answer);
     double value = to_double(answer);
     field = negative ? -value : value;
 }
+
+}  // namespace sdof_frf

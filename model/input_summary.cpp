@@ -1,20 +1,22 @@
 #include "model/input_summary.h"
 
-#include "model/system_parameters.h"
-#include "run/print_formatted.h"
+#include "text/print_formatted.h"
 
-void print_input_summary()
+namespace sdof_frf {
+
+void print_input_summary(const system_parameters& model, text_stream& output)
 {
-    const system_parameters_record& model = system_parameters;
-    print_formatted(standard_output, "\n\n\n Input Summary:\n\n");
+    print_formatted(output, "\n\n\n Input Summary:\n\n");
     if (model.unit_system == 1) {
-        print_formatted(standard_output, " m=%8.4g lbm     \n", model.mass * internal_mass_to_lbm);
-        print_formatted(standard_output, " k=%8.4g lbf/in  \n", model.stiffness);
+        print_formatted(output, " m=%8.4g lbm     \n", model.mass * internal_mass_to_lbm);
+        print_formatted(output, " k=%8.4g lbf/in  \n", model.stiffness);
     } else {
-        print_formatted(standard_output, " m=%8.4g kg     \n", model.mass);
-        print_formatted(standard_output, " k=%8.4g N/m    \n", model.stiffness);
+        print_formatted(output, " m=%8.4g kg     \n", model.mass);
+        print_formatted(output, " k=%8.4g N/m    \n", model.stiffness);
     }
-    print_formatted(standard_output, "\n     fn=%8.4g Hz      \n", model.natural_frequency);
-    print_formatted(standard_output, "      Q=%8.4g Hz      \n", model.amplification_factor);
-    print_formatted(standard_output, "   damp=%8.4g Hz      \n", model.damping_ratio);
+    print_formatted(output, "\n     fn=%8.4g Hz      \n", model.natural_frequency);
+    print_formatted(output, "      Q=%8.4g Hz      \n", model.amplification_factor);
+    print_formatted(output, "   damp=%8.4g Hz      \n", model.damping_ratio);
 }
+
+}  // namespace sdof_frf

@@ -1,4 +1,11 @@
 #pragma once
 
-// Echoes the entered and derived model quantities on standard output.
-void print_input_summary();
+#include "model/system_parameters.h"
+#include "text/text_stream.h"
+
+namespace sdof_frf {
+
+// Echoes the entered and derived model quantities.
+void print_input_summary(const system_parameters& model, text_stream& output);
+
+}  // namespace sdof_frf

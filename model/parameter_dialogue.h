@@ -1,5 +1,13 @@
 #pragma once
 
-// Asks for the model on standard output, reads the answers from standard input, fills
-// system_parameters and ends with the input summary.
-void run_parameter_dialogue();
+#include "model/answer_source.h"
+#include "model/system_parameters.h"
+#include "text/text_stream.h"
+
+namespace sdof_frf {
+
+// Asks for the model on `output`, reads the answers from `answers`, derives the third model
+// quantity and the other damping form, ends with the input summary and returns the model.
+system_parameters run_parameter_dialogue(answer_source& answers, text_stream& output);
+
+}  // namespace sdof_frf

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "run/start_up.h"
+#include "model/circle_constants.h"
 
-system_parameters_record system_parameters{};
+namespace sdof_frf {
 
 double natural_frequency_from(double stiffness, double mass)
 {
@@ -30,3 +30,5 @@ double amplification_factor_from(double damping_ratio)
 {
     return 1.0 / (damping_ratio + damping_ratio);
 }
+
+}  // namespace sdof_frf

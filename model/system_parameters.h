@@ -2,21 +2,21 @@
 
 #include <cstdint>
 
-// The one model of the run, zero before the dialogue fills it. Masses are held in internal
-// units: kg, or lbf·s²/in in English units.
-struct system_parameters_record {
-    std::int32_t unit_system;    // 1 English, 2 metric
-    std::int32_t input_method;   // 1 mass & stiffness, 2 mass & natural frequency, 3 stiffness & natural frequency
-    double mass;
-    double stiffness;            // lbf/in or N/m
-    double natural_frequency;    // Hz
-    std::int32_t damping_format; // 1 damping ratio, anything else Q
-    double damping_ratio;
-    double amplification_factor;
-    double frequency_step;       // Hz
-};
+namespace sdof_frf {
 
-extern system_parameters_record system_parameters;
+// The model of one run and its sweep step, zero until the dialogue fills it. Masses are held
+// in internal units: kg, or lbf·s²/in in English units.
+struct system_parameters {
+    std::int32_t unit_system = 0;     // 1 English, 2 metric
+    std::int32_t input_method = 0;    // 1 mass & stiffness, 2 mass & natural frequency, 3 stiffness & natural frequency
+    double mass = 0.0;
+    double stiffness = 0.0;           // lbf/in or N/m
+    double natural_frequency = 0.0;   // Hz
+    std::int32_t damping_format = 0;  // 1 damping ratio, anything else Q
+    double damping_ratio = 0.0;
+    double amplification_factor = 0.0;
+    double frequency_step = 0.0;      // Hz
+};
 
 inline constexpr double lbm_to_internal_mass = 0.0025906735751295338;  // nearest double to 1/386
 inline constexpr double internal_mass_to_lbm = 386.0;
@@ -31,3 +31,5 @@ double stiffness_from(double mass, double natural_frequency);
 double mass_from(double stiffness, double natural_frequency);
 double damping_ratio_from(double amplification_factor);
 double amplification_factor_from(double damping_ratio);
+
+}  // namespace sdof_frf

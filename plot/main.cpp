@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace sdof_frf;
+
 int fail(const std::string& problem, int status)
 {
     std::fprintf(stderr, "sdof_frf_plot: %s\n", problem.c_str());
@@ -18,6 +20,7 @@ int fail(const std::string& problem, int status)
 
 int main(int argc, char** argv)
 {
+    using namespace sdof_frf;
     plot_options options;
     std::string problem;
     if (!read_plot_options(argc, argv, options, problem)) {
@@ -28,7 +31,7 @@ int main(int argc, char** argv)
         std::fputs(plot_usage, stdout);
         return 0;
     }
-    static result_set results;
+    result_set results;
     if (!read_result_set(options.folder, results, problem)) return fail(problem, 1);
     if (!run_gnuplot(make_plot_script(results, options), problem)) return fail(problem, 1);
     std::printf("%s\n", options.output.c_str());

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace sdof_frf {
+
 const char* const plot_usage =
     "Usage: sdof_frf_plot [--units english|metric] [--log-frequency] [--output FILE] [FOLDER]\n"
     "\n"
@@ -73,3 +75,5 @@ bool read_plot_options(int argc, char** argv, plot_options& options, std::string
     if (options.output.empty()) options.output = options.folder + "/sdof_frf_plots.svg";
     return true;
 }
+
+}  // namespace sdof_frf

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace sdof_frf {
+
 enum class unit_labels { quantity_only, english, metric };
 
 struct plot_options {
@@ -16,3 +18,5 @@ struct plot_options {
 bool read_plot_options(int argc, char** argv, plot_options& options, std::string& problem);
 
 extern const char* const plot_usage;
+
+}  // namespace sdof_frf

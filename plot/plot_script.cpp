@@ -9,24 +9,9 @@
 
 #include "plot/thinning.h"
 
+namespace sdof_frf {
+
 namespace {
-
-struct member_description {
-    const char* name;     // as in the file names
-    const char* title;    // as people say it
-    const char* metric;   // unit of the magnitude, from N/m
-    const char* english;  // unit of the magnitude, from lbf/in
-};
-
-constexpr member_description members[7] = {
-    {"nd_compliance", "Non-dimensional compliance", "–", "–"},
-    {"compliance", "Compliance", "m/N", "in/lbf"},
-    {"dynamic_stiffness", "Dynamic stiffness", "N/m", "lbf/in"},
-    {"mobility", "Mobility", "(m/s)/N", "(in/s)/lbf"},
-    {"mechanical_impedance", "Mechanical impedance", "N/(m/s)", "lbf/(in/s)"},
-    {"accelerance", "Accelerance", "(m/s²)/N", "(in/s²)/lbf"},
-    {"apparent_mass", "Apparent mass", "N/(m/s²)", "lbf/(in/s²)"},
-};
 
 const double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
@@ -48,10 +33,10 @@ std::string quoted(const std::string& text)
     return result + "'";
 }
 
-std::string unit_suffix(const member_description& member, unit_labels units)
+std::string unit_suffix(const response_function_entry& member, unit_labels units)
 {
     if (units == unit_labels::quantity_only) return "";
-    return std::string(" (") + (units == unit_labels::metric ? member.metric : member.english) + ")";
+    return std::string(" (").append(units == unit_labels::metric ? member.metric_unit : member.english_unit).append(")");
 }
 
 // Columns: frequency, real, imaginary, magnitude, phase. What an axis cannot show is NaN, a gap.
@@ -66,7 +51,7 @@ void append_data_block(std::string& script, int member, const result_set& result
         if (!(magnitude > 0.0)) magnitude = not_a_number;
     std::vector<const std::vector<double>*> drawn = {&frequencies, &complex.second, &complex.third, &magnitudes,
                                                      &polar.third};
-    script.append("$").append(members[member].name).append(" << EOD\n");
+    script.append("$").append(response_functions[member].name).append(" << EOD\n");
     for (std::size_t line : lines_to_draw(drawn, results.line_count, plot_buckets)) {
         for (const std::vector<double>* column : drawn) {
             append_number(script, (*column)[line]);
@@ -123,7 +108,7 @@ std::string make_plot_script(const result_set& results, const plot_options& opti
     script += "set terminal svg size 1800,1300 dynamic noenhanced font 'sans,11' background rgb 'white'\n";
     script += "set encoding utf8\n";
     script += "set output " + quoted(options.output) + "\n";
-    for (int member = 0; member < 7; ++member) append_data_block(script, member, results, options.log_frequency);
+    for (int member = 0; member < response_function_count; ++member) append_data_block(script, member, results, options.log_frequency);
 
     double natural_frequency = estimate_natural_frequency(results);
     std::string heading = "sdof_frf: frequency response functions";
@@ -138,8 +123,8 @@ std::string make_plot_script(const result_set& results, const plot_options& opti
 
     // Four columns; each member a magnitude panel over its phase panel; the Nyquist plot last.
     const double width = 0.25, height = 0.235, top = 0.955;
-    for (int member = 0; member < 7; ++member) {
-        const member_description& m = members[member];
+    for (int member = 0; member < response_function_count; ++member) {
+        const response_function_entry& m = response_functions[member];
         int column = member % 4, half = member / 4;
         double magnitude_y = top - height * (2 * half + 1);
         std::string data = std::string("$").append(m.name);
@@ -161,7 +146,7 @@ std::string make_plot_script(const result_set& results, const plot_options& opti
         script += "set autoscale y\nset ytics auto\n";
     }
 
-    const member_description& compliance = members[1];
+    const response_function_entry& compliance = response_functions[1];
     place(script, {3 * width, top - 4 * height, width, 2 * height});
     script += "unset arrow\nunset logscale x\n";
     script += "set title 'Compliance: Nyquist plot'\n";
@@ -172,3 +157,5 @@ std::string make_plot_script(const result_set& results, const plot_options& opti
     script += "unset multiplot\n";
     return script;
 }
+
+}  // namespace sdof_frf

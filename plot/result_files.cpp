@@ -7,6 +7,8 @@
 #include <fstream>
 #include <limits>
 
+namespace sdof_frf {
+
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -84,23 +86,25 @@ static bool same_frequency(double a, double b) { return a == b || (std::isnan(a)
 bool read_result_set(const std::string& folder, result_set& results, std::string& problem)
 {
     for (int i = 0; i < result_file_count; ++i)
-        if (!read_result_file(folder + "/" + result_file_names[i], results.slot[i], problem)) return false;
+        if (!read_result_file(folder + "/" + result_file_name(i + 1), results.slot[i], problem)) return false;
     results.line_count = results.slot[0].first.size();
     for (int i = 1; i < result_file_count; ++i) {
         const std::vector<double>& frequencies = results.slot[i].first;
-        std::string path = folder + "/" + result_file_names[i];
+        std::string path = folder + "/" + result_file_name(i + 1);
         if (frequencies.size() != results.line_count) {
-            problem = path + " has " + std::to_string(frequencies.size()) + " lines, " + result_file_names[0] +
+            problem = path + " has " + std::to_string(frequencies.size()) + " lines, " + result_file_name(1) +
                       " has " + std::to_string(results.line_count) + ": the files are not from one run";
             return false;
         }
         for (std::size_t line = 0; line < results.line_count; ++line) {
             if (!same_frequency(frequencies[line], results.slot[0].first[line])) {
                 problem = path + ", line " + std::to_string(line + 1) + ": its frequency differs from " +
-                          result_file_names[0] + ": the files are not from one run";
+                          result_file_name(1) + ": the files are not from one run";
                 return false;
             }
         }
     }
     return true;
 }
+
+}  // namespace sdof_frf

@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "results/result_file_names.h"
+#include "results/function_catalogue.h"
+
+namespace sdof_frf {
 
 // The fourteen result files of one run, read back: for every slot its lines' three values.
 struct result_columns {
@@ -28,3 +30,5 @@ bool parse_result_line(std::string_view line, double values[3]);
 // Reads all fourteen files from `folder`. On a missing file, a malformed line, files of unequal
 // length or differing frequencies, sets `problem` to a message that names the file and line.
 bool read_result_set(const std::string& folder, result_set& results, std::string& problem);
+
+}  // namespace sdof_frf

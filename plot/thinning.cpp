@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace sdof_frf {
+
 std::vector<std::size_t> lines_to_draw(const std::vector<const std::vector<double>*>& columns,
                                        std::size_t line_count, std::size_t buckets)
 {
@@ -35,3 +37,5 @@ std::vector<std::size_t> lines_to_draw(const std::vector<const std::vector<doubl
     if (kept.back() != line_count - 1) kept.push_back(line_count - 1);
     return kept;
 }
+
+}  // namespace sdof_frf

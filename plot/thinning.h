@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace sdof_frf {
+
 // The lines worth drawing of a long run. A panel is a few hundred pixels wide, so beyond
 // `buckets` × 4 lines the lines are split into `buckets` runs of consecutive lines, and each
 // run keeps its first line and, for every column, the line of its smallest and of its largest
@@ -12,3 +14,5 @@ std::vector<std::size_t> lines_to_draw(const std::vector<const std::vector<doubl
                                        std::size_t line_count, std::size_t buckets);
 
 inline constexpr std::size_t plot_buckets = 4000;
+
+}  // namespace sdof_frf

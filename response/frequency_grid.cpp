@@ -3,9 +3,10 @@
 #include <cmath>
 #include <string_view>
 
-#include "model/system_parameters.h"
-#include "run/error_report.h"
-#include "run/number_text.h"
+#include "text/number_text.h"
+#include "text/number_text_limits.h"
+
+namespace sdof_frf {
 
 std::int64_t count_grid_points(double natural_frequency, double frequency_step)
 {
@@ -41,29 +42,33 @@ value_text shown(double value)
 
 }  // namespace
 
-bool frequency_grid_has_end()
+std::int64_t check_frequency_grid(const system_parameters& model, error_channel errors)
 {
-    const double natural_frequency = system_parameters.natural_frequency;
-    const double step = system_parameters.frequency_step;
-    if (count_grid_points(natural_frequency, step) != 0) return true;
+    const double natural_frequency = model.natural_frequency;
+    const double step = model.frequency_step;
+    if (std::int64_t points = count_grid_points(natural_frequency, step)) return points;
 
     const std::string_view prefix = "no result file was written: ";
     value_text step_text = shown(step), frequency_text = shown(natural_frequency);
     if (std::isnan(step))
-        report_error({prefix, "the frequency step is not a number (", step_text.view(), ")"});
+        report_error(errors, {prefix, "the frequency step is not a number (", step_text.view(), ")"});
     else if (std::isnan(natural_frequency))
-        report_error({prefix, "the natural frequency is not a number (", frequency_text.view(), ")"});
+        report_error(errors, {prefix, "the natural frequency is not a number (", frequency_text.view(), ")"});
     else if (std::isinf(natural_frequency))
-        report_error({prefix, "the natural frequency is infinite (", frequency_text.view(), " Hz)"});
+        report_error(errors, {prefix, "the natural frequency is infinite (", frequency_text.view(), " Hz)"});
     else if (std::isinf(natural_frequency * 8.0))
-        report_error({prefix, "eight times the natural frequency (", frequency_text.view(),
-                      " Hz) is beyond the largest number"});
+        report_error(errors, {prefix, "eight times the natural frequency (", frequency_text.view(),
+                              " Hz) is beyond the largest number"});
     else if (!(step > 0.0))
-        report_error({prefix, "the frequency step (", step_text.view(),
-                      " Hz) is not greater than zero, so the grid never passes eight times the natural frequency (",
-                      frequency_text.view(), " Hz)"});
+        report_error(errors, {prefix, "the frequency step (", step_text.view(),
+                              " Hz) is not greater than zero, so the grid never passes eight times the natural "
+                              "frequency (",
+                              frequency_text.view(), " Hz)"});
     else
-        report_error({prefix, "the frequency step (", step_text.view(), " Hz) is too small for the natural frequency (",
-                      frequency_text.view(), " Hz): the grid would need more than 2147483647 points"});
-    return false;
+        report_error(errors, {prefix, "the frequency step (", step_text.view(),
+                              " Hz) is too small for the natural frequency (", frequency_text.view(),
+                              " Hz): the grid would need more than 2147483647 points"});
+    return 0;
 }
+
+}  // namespace sdof_frf

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+#include "model/system_parameters.h"
+#include "platform/error_report.h"
+
+namespace sdof_frf {
+
 // The most points a sweep may have: its index runs from 0 to 2^31 - 2.
 inline constexpr std::int64_t largest_grid_point_count = 2147483647;
 
@@ -9,6 +14,8 @@ inline constexpr std::int64_t largest_grid_point_count = 2147483647;
 // times the natural frequency), or 0 when it would never end within largest_grid_point_count.
 std::int64_t count_grid_points(double natural_frequency, double frequency_step);
 
-// True when the grid of system_parameters ends; otherwise says on standard error which value
-// makes it endless or too large.
-bool frequency_grid_has_end();
+// The number of grid points of the model's sweep; 0 after a message on `errors` that says
+// which value makes the grid endless or too large.
+std::int64_t check_frequency_grid(const system_parameters& model, error_channel errors);
+
+}  // namespace sdof_frf

@@ -1,14 +1,13 @@
 #include "response/frequency_sweep.h"
 
-#include <cstdint>
-
-#include "model/system_parameters.h"
+#include "model/circle_constants.h"
 #include "response/ordered_arithmetic.h"
 #include "response/transfer_function.h"
 #include "results/result_record.h"
-#include "run/start_up.h"
 
-sweep_point form_sweep_point(std::int32_t point_index, const system_parameters_record& model)
+namespace sdof_frf {
+
+sweep_point form_sweep_point(std::int32_t point_index, const system_parameters& model)
 {
     sweep_point point;
     point.frequency = static_cast<double>(point_index) * model.frequency_step;
@@ -20,20 +19,18 @@ sweep_point form_sweep_point(std::int32_t point_index, const system_parameters_r
     return point;
 }
 
-void run_frequency_sweep()
+void run_frequency_sweep(const system_parameters& model, std::int64_t point_count, output_file_table& files)
 {
-    const system_parameters_record& model = system_parameters;
-    const double frequency_limit = model.natural_frequency * 8.0;
     const double zero_square = square(0.0);
-    for (std::int32_t point_index = 0;; ++point_index) {
+    for (std::int32_t point_index = 0; point_index < point_count; ++point_index) {
         const sweep_point point = form_sweep_point(point_index, model);
         const member_terms terms = form_member_terms(point, zero_square, model);
         for (int member = 1; member <= transfer_function_count; ++member) {
             transfer_value value = evaluate_transfer_function(static_cast<transfer_function>(member), terms);
-            write_result_record(2 * member - 1, point.frequency, value.real, value.imag);
-            write_result_record(2 * member, point.frequency, value.magnitude, value.phase);
+            write_result_record(files, 2 * member - 1, point.frequency, value.real, value.imag);
+            write_result_record(files, 2 * member, point.frequency, value.magnitude, value.phase);
         }
-        // A NaN on either side does not count as greater.
-        if (point.frequency > frequency_limit) break;
     }
 }
+
+}  // namespace sdof_frf

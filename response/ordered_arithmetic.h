@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace sdof_frf {
+
 // Arithmetic whose NaN results do not depend on the compiler. When both operands of an
 // operation are NaNs the processor passes on the one that stands first in the instruction,
 // and an optimiser may swap the operands of + and ×; these helpers always pass on the left
@@ -24,3 +26,5 @@ inline double plus(double left, double right) { return left_nan_first(left + rig
 inline double minus(double left, double right) { return left_nan_first(left - right, left, right); }
 inline double times(double left, double right) { return left_nan_first(left * right, left, right); }
 inline double over(double left, double right) { return left_nan_first(left / right, left, right); }
+
+}  // namespace sdof_frf

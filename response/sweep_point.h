@@ -1,5 +1,7 @@
 #pragma once
 
+namespace sdof_frf {
+
 // The quantities of one grid point, formed afresh from the point's index.
 struct sweep_point {
     double frequency;        // Hz: index × step, rounded once
@@ -9,3 +11,5 @@ struct sweep_point {
     double omega_squared;
     double omega_n_squared;
 };
+
+}  // namespace sdof_frf

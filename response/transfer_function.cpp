@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "model/circle_constants.h"
 #include "response/ordered_arithmetic.h"
-#include "run/start_up.h"
 
-member_terms form_member_terms(const sweep_point& point, double zero_square, const system_parameters_record& model)
+namespace sdof_frf {
+
+member_terms form_member_terms(const sweep_point& point, double zero_square, const system_parameters& model)
 {
     member_terms terms;
     terms.characteristic_real = minus(point.omega_n_squared, point.omega_squared);
@@ -81,3 +83,5 @@ transfer_value evaluate_transfer_function(transfer_function member, const member
     }
     return {};
 }
+
+}  // namespace sdof_frf

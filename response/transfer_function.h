@@ -2,7 +2,11 @@
 
 #include "model/system_parameters.h"
 #include "response/sweep_point.h"
+#include "results/function_catalogue.h"
 
+namespace sdof_frf {
+
+// The members in the order of the function catalogue.
 enum class transfer_function {
     nd_compliance = 1,
     compliance,
@@ -13,7 +17,7 @@ enum class transfer_function {
     apparent_mass,
 };
 
-inline constexpr int transfer_function_count = 7;
+inline constexpr int transfer_function_count = response_function_count;
 
 // One member's value at one point: the complex quotient and its polar form.
 struct transfer_value {
@@ -36,6 +40,8 @@ struct member_terms {
     double damping_ratio;
 };
 
-member_terms form_member_terms(const sweep_point& point, double zero_square, const system_parameters_record& model);
+member_terms form_member_terms(const sweep_point& point, double zero_square, const system_parameters& model);
 
 transfer_value evaluate_transfer_function(transfer_function member, const member_terms& terms);
+
+}  // namespace sdof_frf

@@ -8,7 +8,7 @@ jobs=$(nproc)
 
 bash tests/install_packages.sh
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSDOF_BUILD_BENCHMARKS=ON
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSDOF_BUILD_BENCHMARKS=ON -DSDOF_WERROR=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
@@ -19,10 +19,10 @@ for installed in bin/sdof_frf bin/sdof_frf_plot share/man/man1/sdof_frf.1 share/
   [ -s "build/installed/$installed" ] || { echo "cmake --install did not install $installed" >&2; exit 1; }
 done
 
-cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DSDOF_BUILD_TESTS=OFF
+cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DSDOF_BUILD_TESTS=OFF -DSDOF_WERROR=ON
 cmake --build build/debug -j "$jobs"
 bash tests/compare_builds.sh build/debug/sdof_frf build/release/sdof_frf
 
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSDOF_SANITIZE=ON
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSDOF_SANITIZE=ON -DSDOF_WERROR=ON
 cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs"

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace sdof_frf {
+
+// The operating system's own words for one of its error numbers, as the platform's calls
+// return them ("No space left on device").
+const char* system_reason(int error);
+
+}  // namespace sdof_frf

@@ -1,0 +1,32 @@
+#include <bit>
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "response/ordered_arithmetic.h"
+
+namespace {
+
+using namespace sdof_frf;
+
+std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+const double default_nan = std::bit_cast<double>(std::uint64_t{0xfff8000000000000u});
+
+TEST(ordered_arithmetic, of_two_nans_the_left_one_is_passed_on_quieted)
+{
+    const double positive_nan = std::bit_cast<double>(std::uint64_t{0x7ff8000000000000u});
+    const double signalling = std::bit_cast<double>(std::uint64_t{0x7ff0000000000001u});
+    volatile double left = positive_nan, right = default_nan;  // keep the compiler from folding
+    EXPECT_EQ(bits(plus(left, right)), bits(positive_nan));
+    EXPECT_EQ(bits(plus(right, left)), bits(default_nan));
+    EXPECT_EQ(bits(times(right, left)), bits(default_nan));
+    EXPECT_EQ(bits(minus(left, right)), bits(positive_nan));
+    EXPECT_EQ(bits(over(signalling, right)), std::uint64_t{0x7ff8000000000001u});
+    EXPECT_EQ(bits(times(2.0, right)), bits(default_nan));
+    volatile double zero = 0.0;
+    EXPECT_EQ(bits(over(zero, zero)), bits(default_nan));
+    EXPECT_EQ(plus(1.0, 2.0), 3.0);
+}
+
+}  // namespace

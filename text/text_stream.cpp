@@ -1,0 +1,54 @@
+#include "text/text_stream.h"
+
+#include <cerrno>
+
+#include "platform/descriptor_io.h"
+
+namespace sdof_frf {
+
+void attach_stream(text_stream& stream, int descriptor, const char* name, bool write_through, error_channel errors)
+{
+    stream.descriptor = descriptor;
+    stream.name = name;
+    stream.write_through = write_through;
+    stream.used = 0;
+    stream.bytes = 0;
+    stream.failure = 0;
+    stream.errors = errors;
+}
+
+bool stream_write_out(text_stream& stream)
+{
+    if (stream.bytes == 0) return true;
+    int error = write_all(stream.descriptor, stream.buffer, stream.bytes);
+    stream.used = 0;
+    stream.bytes = 0;
+    if (error == 0) return true;
+    if (stream.failure == 0) {
+        stream.failure = error;
+        report_write_failure(stream.errors, stream.name, error);
+    }
+    return false;
+}
+
+void stream_write_out_quietly(text_stream& stream)
+{
+    int saved_errno = errno;
+    if (stream.descriptor >= 0 && stream.bytes > 0) write_all(stream.descriptor, stream.buffer, stream.bytes);
+    stream.used = 0;
+    stream.bytes = 0;
+    errno = saved_errno;
+}
+
+bool stream_put(text_stream& stream, const char* text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        if (stream.used == stream_buffer_size && !stream_write_out(stream)) return false;
+        if (text[i] == '\n') stream.buffer[stream.bytes++] = '\r';
+        stream.buffer[stream.bytes++] = text[i];
+        ++stream.used;
+    }
+    return true;
+}
+
+}  // namespace sdof_frf

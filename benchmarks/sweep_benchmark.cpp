@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/fine_grid.h"
 #include "benchmarks/ratio_reporter.h"
 #include "model/system_parameters.h"
 #include "response/frequency_grid.h"
@@ -32,24 +33,8 @@ constexpr const char* baseline_names[output_slot_count] = {
     "b01.out", "b02.out", "b03.out", "b04.out", "b05.out", "b06.out", "b07.out",
     "b08.out", "b09.out", "b10.out", "b11.out", "b12.out", "b13.out", "b14.out"};
 
-// The model of the fine grid, and its number of points.
-system_parameters fine_grid_model()
-{
-    system_parameters model{};
-    model.unit_system = 2;
-    model.input_method = 1;
-    model.mass = 1.0;
-    model.stiffness = 1000.0;
-    model.natural_frequency = natural_frequency_from(1000.0, 1.0);
-    model.damping_format = 1;
-    model.damping_ratio = 0.05;
-    model.amplification_factor = 10.0;
-    model.frequency_step = 0.0001;
-    return model;
-}
-
 const system_parameters model = fine_grid_model();
-const std::int64_t grid_points = count_grid_points(model.natural_frequency, model.frequency_step);
+const std::int64_t grid_points = fine_grid_points();
 
 template <typename Write>
 void sweep_with(Write write)

@@ -26,12 +26,13 @@ void report_error(error_channel channel, std::initializer_list<std::string_view>
 
 void report_write_failure(error_channel channel, std::string_view name, int error)
 {
-    report_error(channel, {"cannot write to ", name, ": ", system_reason(error), "; what was not written is missing from it"});
+    report_error(channel,
+                 {"cannot write to ", name, ": ", system_reason(error).text, "; what was not written is missing from it"});
 }
 
 void report_open_failure(error_channel channel, std::string_view name, int error)
 {
-    report_error(channel, {"cannot open ", name, " for writing: ", system_reason(error)});
+    report_error(channel, {"cannot open ", name, " for writing: ", system_reason(error).text});
 }
 
 }  // namespace sdof_frf

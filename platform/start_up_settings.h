@@ -2,10 +2,15 @@
 
 namespace sdof_frf {
 
-// What the whole run relies on, in place before the banner: round to nearest in double
-// precision with no floating-point trap; the standard descriptors open (a closed one is
-// opened on the null device, so no result file can take its number); byte-exact standard
-// streams; a vanished reader or a file size limit a failed write, never the end of the process.
+// What the whole run relies on, in place before the banner: the standard descriptors open
+// (see below); round to nearest in double precision with no floating-point trap; byte-exact
+// standard streams; a vanished reader or a file size limit a failed write, never the end of
+// the process.
 void apply_start_up_settings();
+
+// A standard descriptor that the caller left closed is opened on the null device, before
+// anything else is opened, so that no file of ours can take its number and receive text
+// meant for the console.
+void open_missing_standard_descriptors();
 
 }  // namespace sdof_frf

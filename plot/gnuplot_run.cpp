@@ -4,19 +4,51 @@
 
 #include "platform/child_process.h"
 #include "platform/system_reason.h"
+#include "plot/message_text.h"
 
 namespace sdof_frf {
 
+namespace {
+
+constexpr std::size_t kept_output = 65536;
+constexpr std::size_t longest_reason = 200;
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+std::string gnuplot_reason(std::string_view output)
+{
+    std::string_view first_line;
+    while (!output.empty()) {
+        std::size_t end = output.find('\n');
+        std::string_view line = trimmed(output.substr(0, end));
+        output = end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
+        // gnuplot places its messages as `"-" line 12: text`; a caret line points into the script.
+        std::size_t at = line.find(" line ");
+        std::size_t colon = at == std::string_view::npos ? at : line.find(": ", at);
+        if (colon != std::string_view::npos) return shown_safely(trimmed(line.substr(colon + 2)).substr(0, longest_reason));
+        if (first_line.empty() && !line.empty() && line != "^") first_line = line;
+    }
+    return shown_safely(first_line.substr(0, longest_reason));
+}
+
 bool run_gnuplot(const std::string& script, std::string& problem)
 {
-    child_process_outcome outcome = run_child_process("gnuplot", script);
+    child_process_outcome outcome = run_child_process("gnuplot", script, {"LC_ALL=C.UTF-8"}, kept_output);
     if (outcome.start_error != 0) {
-        problem = std::string("cannot run gnuplot: ") + system_reason(outcome.start_error);
+        problem = std::string("cannot run gnuplot: ") + system_reason(outcome.start_error).text;
         if (outcome.start_error == ENOENT) problem += " (install the gnuplot-nox package)";
         return false;
     }
     if (!outcome.succeeded) {
-        problem = "gnuplot failed to draw the picture";
+        std::string reason = gnuplot_reason(outcome.output);
+        problem = "gnuplot failed to draw the picture" + (reason.empty() ? std::string() : ": " + reason);
         return false;
     }
     return true;

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace sdof_frf {
 
-// Runs gnuplot with `script` on its standard input; false, with `problem` set, when it cannot
-// be started or reports failure.
+// Runs gnuplot on `script` in a UTF-8 C locale, so that it draws the same picture whatever the
+// user's locale and never warns about its encoding. Its own output never reaches the user:
+// false, with `problem` set to one line of ours (with gnuplot's reason, cleaned), when it cannot
+// be started or fails.
 bool run_gnuplot(const std::string& script, std::string& problem);
+
+// The first line of what gnuplot wrote that says why it failed, without its position
+// ("\"-\" line 12: x range is invalid" gives "x range is invalid"), safe to show.
+std::string gnuplot_reason(std::string_view output);
 
 }  // namespace sdof_frf

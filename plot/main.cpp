@@ -1,39 +1,31 @@
 #include <cstdio>
 #include <string>
 
-#include "plot/gnuplot_run.h"
+#include "platform/start_up_settings.h"
+#include "plot/message_text.h"
+#include "plot/plot_command.h"
 #include "plot/plot_options.h"
-#include "plot/plot_script.h"
-#include "plot/result_files.h"
-
-namespace {
-
-using namespace sdof_frf;
-
-int fail(const std::string& problem, int status)
-{
-    std::fprintf(stderr, "sdof_frf_plot: %s\n", problem.c_str());
-    return status;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
     using namespace sdof_frf;
+    open_missing_standard_descriptors();
     plot_options options;
     std::string problem;
     if (!read_plot_options(argc, argv, options, problem)) {
-        std::fprintf(stderr, "sdof_frf_plot: %s\n\n%s", problem.c_str(), plot_usage);
+        std::fprintf(stderr, "sdof_frf_plot: %s\n\n%.*s", problem.c_str(), static_cast<int>(plot_usage().size()),
+                     plot_usage().data());
         return 2;
     }
     if (options.help) {
-        std::fputs(plot_usage, stdout);
+        std::fwrite(plot_usage().data(), 1, plot_usage().size(), stdout);
         return 0;
     }
-    result_set results;
-    if (!read_result_set(options.folder, results, problem)) return fail(problem, 1);
-    if (!run_gnuplot(make_plot_script(results, options), problem)) return fail(problem, 1);
-    std::printf("%s\n", options.output.c_str());
+    plot_outcome outcome = run_plot_command(options);
+    if (outcome.status != 0) {
+        std::fprintf(stderr, "sdof_frf_plot: %s\n", outcome.message.c_str());
+        return outcome.status;
+    }
+    std::printf("%s\n", shown_safely(options.output).c_str());
     return 0;
 }

@@ -2,16 +2,15 @@
 
 #include <string>
 
+#include "plot/plot_data.h"
 #include "plot/plot_options.h"
-#include "plot/result_files.h"
 
 namespace sdof_frf {
 
-// The natural frequency that the non-dimensional compliance implies (the files carry no
-// parameters); NaN when no point tells it.
-double estimate_natural_frequency(const result_set& results);
-
-// The gnuplot commands, data included, that draw the fourteen files into one SVG picture.
-std::string make_plot_script(const result_set& results, const plot_options& options);
+// The gnuplot commands, data included, that draw the picture into `picture_path`: a Bode pair
+// for each function and the Nyquist plot of the compliance. A panel without a drawable point
+// says so; one with a single point shows it as a point; every range gnuplot could not find
+// by itself is given.
+std::string make_plot_script(const plot_data& data, const plot_options& options, const std::string& picture_path);
 
 }  // namespace sdof_frf

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace sdof_frf {
@@ -26,5 +27,14 @@ inline double plus(double left, double right) { return left_nan_first(left + rig
 inline double minus(double left, double right) { return left_nan_first(left - right, left, right); }
 inline double times(double left, double right) { return left_nan_first(left * right, left, right); }
 inline double over(double left, double right) { return left_nan_first(left / right, left, right); }
+
+// The angle of (x, y) with the NaN that passes through it made explicit: x's when it is one,
+// else y's, quieted, as the C library of Linux gives it; other libraries choose otherwise.
+inline double angle_of(double y, double x)
+{
+    if (x != x) [[unlikely]] return quieted(x);
+    if (y != y) [[unlikely]] return quieted(y);
+    return std::atan2(y, x);
+}
 
 }  // namespace sdof_frf

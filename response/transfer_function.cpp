@@ -29,7 +29,7 @@ namespace {
 transfer_value polar(double real, double imag)
 {
     double magnitude = std::sqrt(plus(square(imag), square(real)));
-    double phase = over(times(std::atan2(imag, real), -180.0), pi);
+    double phase = over(times(angle_of(imag, real), -180.0), pi);
     return {real, imag, magnitude, phase};
 }
 

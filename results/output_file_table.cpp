@@ -30,7 +30,11 @@ bool open_output_files(output_file_table& table, std::string_view folder, error_
         const output_file_entry& entry = table.entries[i];
         result_file_opening opening = open_result_file(entry.path.c_str());
         if (opening.descriptor < 0) {
-            report_open_failure(errors, entry.path, opening.error);
+            if (opening.is_fifo_without_reader)
+                report_error(errors, {"cannot open ", entry.path, " for writing: ", system_reason(opening.error).text,
+                                      " (a FIFO that no process is reading)"});
+            else
+                report_open_failure(errors, entry.path, opening.error);
             close_all(descriptors, i);
             return false;
         }
@@ -38,7 +42,7 @@ bool open_output_files(output_file_table& table, std::string_view folder, error_
     }
     for (int i = 0; i < output_slot_count; ++i) {
         if (int error = empty_result_file(descriptors[i])) {
-            report_error(errors, {"cannot empty ", table.entries[i].path, ": ", system_reason(error)});
+            report_error(errors, {"cannot empty ", table.entries[i].path, ": ", system_reason(error).text});
             close_all(descriptors, output_slot_count);
             return false;
         }

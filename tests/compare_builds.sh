@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs two builds of sdof_frf on the same answers and fails on the first byte that differs
-# in standard output, standard error or any result file.
+# Runs two builds of sdof_frf on the same answers, without a terminal, and fails on the first
+# byte that differs in standard output, standard error, any result file or the exit status.
+# A third argument runs the second build through a command (the Windows program under Wine).
 set -euo pipefail
 first=$(realpath "$1")
 second=$(realpath "$2")
+second_runner=""
+[ $# -ge 3 ] && second_runner=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -33,8 +36,10 @@ for answers in "${answer_sets[@]}"; do
   index=$((index + 1))
   for build in first second; do
     mkdir -p "$work/$index/$build"
-    binary=${!build}
-    (cd "$work/$index/$build" && printf '%s' "$answers" | setsid "$binary" > stdout.txt 2> stderr.txt || true)
+    command=("${!build}")
+    if [ "$build" = second ] && [ -n "$second_runner" ]; then command=("$second_runner" "${!build}"); fi
+    (cd "$work/$index/$build" && printf '%s' "$answers" | setsid "${command[@]}" > stdout.txt 2> stderr.txt
+     echo $? > status.txt) || true
   done
   if ! diff -r "$work/$index/first" "$work/$index/second" > /dev/null; then
     echo "builds differ for answers '$answers'" >&2

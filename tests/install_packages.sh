@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages that building and testing need and that are
-# not there yet.
+# not there yet: the Linux build and its tests, the fuzz targets (clang), the Windows build
+# (mingw-w64) and its tests (Wine, tmux).
 set -euo pipefail
-packages=(cmake make g++ libgtest-dev libbenchmark-dev libtinyxml2-dev gnuplot-nox)
+packages=(
+  cmake make g++ libgtest-dev googletest libbenchmark-dev libtinyxml2-dev gnuplot-nox
+  clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 tmux
+)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" > /dev/null 2>&1 || missing+=("$package")

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs the packages the build needs where they are missing, then builds and runs every
-# test: the Release build's test suite, a byte-for-byte comparison of the Debug and Release
-# programs, and the test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# test: the Release build's test suite and what `cmake --install` puts in place; a
+# byte-for-byte comparison of the Debug and Release programs; the test suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer; each fuzz target for a few seconds; the
+# Windows program cross-built, its tests under Wine, and its bytes against the Linux program's;
+# last the .deb and .zip packages, the .deb installed and its commands run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+section() { printf '\n== %s\n' "$*"; }
 
 bash tests/install_packages.sh
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSDOF_BUILD_BENCHMARKS=ON -DSDOF_WERROR=ON
-cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+section "Linux, Release"
+cmake --preset release
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
 
 # Installing puts both commands and their manual pages in place.
 rm -rf build/installed
@@ -19,10 +24,33 @@ for installed in bin/sdof_frf bin/sdof_frf_plot share/man/man1/sdof_frf.1 share/
   [ -s "build/installed/$installed" ] || { echo "cmake --install did not install $installed" >&2; exit 1; }
 done
 
-cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DSDOF_BUILD_TESTS=OFF -DSDOF_WERROR=ON
-cmake --build build/debug -j "$jobs"
+section "Linux, Debug against Release"
+cmake --preset debug
+cmake --build --preset debug -j "$jobs"
 bash tests/compare_builds.sh build/debug/sdof_frf build/release/sdof_frf
 
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSDOF_SANITIZE=ON -DSDOF_WERROR=ON
-cmake --build build/sanitize -j "$jobs"
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+section "Linux, sanitizers"
+cmake --preset sanitize
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"
+
+section "Fuzz targets, a few seconds each"
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz -j "$jobs"
+
+section "Windows, cross-built, under Wine"
+export WINEPREFIX="$PWD/build/wineprefix"
+export WINEDEBUG=-all
+bash cmake/run_under_wine.sh wineboot --init > /dev/null 2>&1 || true
+wineserver -p  # one server for every Wine process of the tests, stopped at the end
+trap 'wineserver -k 2> /dev/null || true' EXIT
+cmake --preset windows
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs"
+bash tests/compare_builds.sh build/release/sdof_frf build/windows/sdof_frf.exe cmake/run_under_wine.sh
+
+section "Packages"
+(cd build/release && cpack > /dev/null)
+(cd build/windows && cpack > /dev/null)
+bash tests/check_packages.sh build/release/sdof-frf_1.1_amd64.deb build/windows/sdof_frf-1.1-windows-x86_64.zip

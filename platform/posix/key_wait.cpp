@@ -18,16 +18,26 @@ namespace {
 constexpr int key_sequence_gap_milliseconds = 100;
 
 // Signals that end the process by default; while the terminal is raw each of them first
-// puts the saved mode back.
+// puts the saved mode back. One that was ignored when the wait began (SIGHUP under nohup,
+// SIGINT and SIGQUIT in a background job of a script) stays ignored.
 constexpr int ending_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2};
 constexpr int ending_signal_count = sizeof ending_signals / sizeof ending_signals[0];
+
+// Job control: SIGTSTP gives the terminal back as it was found and stops; SIGCONT, after
+// whatever stop, makes it raw again, whatever the shell did to it meanwhile.
+constexpr int job_control_signals[] = {SIGTSTP, SIGCONT};
+constexpr int job_control_signal_count = 2;
 
 // What the signal handlers must reach, and nothing else: set on entering the key wait,
 // cleared on leaving it.
 struct key_wait_signal_context {
     int terminal = -1;
-    termios saved_mode{};
-    struct sigaction previous_actions[ending_signal_count]{};
+    termios saved_mode{};  // as found when the wait began; put back on every way out
+    termios raw_mode{};
+    struct sigaction previous_ending[ending_signal_count]{};
+    bool ending_handled[ending_signal_count]{};
+    struct sigaction previous_job_control[job_control_signal_count]{};
+    bool job_control_handled[job_control_signal_count]{};
     ending_action on_ending{nullptr, nullptr};
 };
 key_wait_signal_context signal_context;
@@ -40,24 +50,87 @@ void restore_mode_and_end(int signal_number)
     raise(signal_number);  // delivered with its default action once this handler returns
 }
 
-// Raw mode: no echo, no line editing, no waiting for Enter, Ctrl+C as byte 3, Enter as 13.
-bool enter_raw_mode(int terminal, ending_action on_ending)
+void restore_mode_and_stop(int)
+{
+    int saved_errno = errno;
+    tcsetattr(signal_context.terminal, TCSANOW, &signal_context.saved_mode);
+    // Stop as the default action would; in an orphaned process group the system discards
+    // the stop, and the wait simply goes on.
+    struct sigaction default_action {}, own_action;
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(SIGTSTP, &default_action, &own_action);
+    sigset_t stop_only;
+    sigemptyset(&stop_only);
+    sigaddset(&stop_only, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
+    raise(SIGTSTP);
+    // Continued (or never stopped).
+    sigprocmask(SIG_BLOCK, &stop_only, nullptr);
+    sigaction(SIGTSTP, &own_action, nullptr);
+    tcsetattr(signal_context.terminal, TCSANOW, &signal_context.raw_mode);
+    errno = saved_errno;
+}
+
+void reenter_raw_mode(int)
+{
+    int saved_errno = errno;
+    tcsetattr(signal_context.terminal, TCSANOW, &signal_context.raw_mode);
+    errno = saved_errno;
+}
+
+// Installs `handler` for the signal unless the signal is ignored; true when installed.
+bool handle_unless_ignored(int signal_number, void (*handler)(int), struct sigaction& previous)
+{
+    if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return false;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    // No handler of the key wait runs inside another: each sees the terminal in a known state.
+    sigemptyset(&action.sa_mask);
+    for (int other : ending_signals) sigaddset(&action.sa_mask, other);
+    for (int other : job_control_signals) sigaddset(&action.sa_mask, other);
+    return sigaction(signal_number, &action, nullptr) == 0;
+}
+
+void install_handlers()
 {
     key_wait_signal_context& context = signal_context;
-    if (tcgetattr(terminal, &context.saved_mode) != 0) return false;
-    context.terminal = terminal;
-    context.on_ending = on_ending;
-    struct sigaction action {};
-    action.sa_handler = restore_mode_and_end;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < ending_signal_count; ++i) sigaction(ending_signals[i], &action, &context.previous_actions[i]);
-    termios raw = context.saved_mode;
+    for (int i = 0; i < ending_signal_count; ++i)
+        context.ending_handled[i] = handle_unless_ignored(ending_signals[i], restore_mode_and_end, context.previous_ending[i]);
+    context.job_control_handled[0] = handle_unless_ignored(SIGTSTP, restore_mode_and_stop, context.previous_job_control[0]);
+    context.job_control_handled[1] = handle_unless_ignored(SIGCONT, reenter_raw_mode, context.previous_job_control[1]);
+}
+
+void restore_handlers()
+{
+    key_wait_signal_context& context = signal_context;
+    for (int i = 0; i < ending_signal_count; ++i)
+        if (context.ending_handled[i]) sigaction(ending_signals[i], &context.previous_ending[i], nullptr);
+    for (int i = 0; i < job_control_signal_count; ++i)
+        if (context.job_control_handled[i]) sigaction(job_control_signals[i], &context.previous_job_control[i], nullptr);
+}
+
+// Raw mode: no echo, no line editing, no waiting for Enter, Ctrl+C as byte 3, Enter as 13.
+termios raw_mode_of(const termios& mode)
+{
+    termios raw = mode;
     raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(terminal, TCSANOW, &raw) != 0) {
-        for (int i = 0; i < ending_signal_count; ++i) sigaction(ending_signals[i], &context.previous_actions[i], nullptr);
+    return raw;
+}
+
+bool enter_raw_mode(int terminal, ending_action on_ending)
+{
+    key_wait_signal_context& context = signal_context;
+    if (tcgetattr(terminal, &context.saved_mode) != 0) return false;
+    context.raw_mode = raw_mode_of(context.saved_mode);
+    context.terminal = terminal;
+    context.on_ending = on_ending;
+    install_handlers();
+    if (tcsetattr(terminal, TCSANOW, &context.raw_mode) != 0) {
+        restore_handlers();
         return false;
     }
     return true;
@@ -67,7 +140,7 @@ void leave_raw_mode()
 {
     key_wait_signal_context& context = signal_context;
     tcsetattr(context.terminal, TCSANOW, &context.saved_mode);
-    for (int i = 0; i < ending_signal_count; ++i) sigaction(ending_signals[i], &context.previous_actions[i], nullptr);
+    restore_handlers();
     context.on_ending = {nullptr, nullptr};
 }
 

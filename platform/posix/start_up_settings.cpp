@@ -1,7 +1,10 @@
 #include "platform/start_up_settings.h"
 
+#include <cerrno>
 #include <cfenv>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sdof_frf {
 
@@ -25,8 +28,23 @@ void set_signal_dispositions()
 
 }  // namespace
 
+void open_missing_standard_descriptors()
+{
+    // The lowest free number is taken by the next open, so each closed one of 0, 1, 2 is
+    // filled in turn; a result file opened later can then never become standard output.
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = open("/dev/null", O_RDWR | O_NOCTTY);
+        if (opened >= 0 && opened != descriptor) {
+            dup2(opened, descriptor);
+            close(opened);
+        }
+    }
+}
+
 void apply_start_up_settings()
 {
+    open_missing_standard_descriptors();
     set_floating_point_environment();
     set_signal_dispositions();
 }

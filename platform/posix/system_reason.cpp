@@ -4,6 +4,11 @@
 
 namespace sdof_frf {
 
-const char* system_reason(int error) { return std::strerror(error); }
+reason_text system_reason(int error)
+{
+    reason_text reason{};
+    std::strncpy(reason.text, std::strerror(error), sizeof reason.text - 1);
+    return reason;
+}
 
 }  // namespace sdof_frf

@@ -1,11 +1,12 @@
-// sdof_frf_plot on the files of a real run, its picture read back with an XML parser.
+// sdof_frf_plot on the files of real runs, its pictures read back with an XML parser.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -13,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
-#include "plot/thinning.h"
+#include "plot/curve_thinning.h"
 #include "results/function_catalogue.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/test_support.h"
@@ -21,29 +22,40 @@
 namespace {
 
 using namespace sdof_frf;
+namespace fs = std::filesystem;
 
 struct command_run {
     int status = -1;
     std::string output, error;
+    long peak_memory_kib = 0;
 };
 
-command_run run_plot(const std::vector<std::string>& arguments, const char* path_variable = nullptr)
+// Runs the built sdof_frf_plot; with `environment` given, in exactly that environment.
+command_run run_plot(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {})
 {
     int output = memory_file(""), error = memory_file("");
     pid_t child = fork();
     if (child == 0) {
         dup2(output, STDOUT_FILENO);
         dup2(error, STDERR_FILENO);
-        if (path_variable) setenv("PATH", path_variable, 1);
         std::vector<char*> argv{const_cast<char*>(SDOF_FRF_PLOT_BINARY)};
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execv(SDOF_FRF_PLOT_BINARY, argv.data());
+        if (environment.empty()) {
+            execv(SDOF_FRF_PLOT_BINARY, argv.data());
+        } else {
+            std::vector<char*> envp;
+            for (const std::string& setting : environment) envp.push_back(const_cast<char*>(setting.c_str()));
+            envp.push_back(nullptr);
+            execve(SDOF_FRF_PLOT_BINARY, argv.data(), envp.data());
+        }
         _exit(127);
     }
     int status = 0;
-    waitpid(child, &status, 0);
-    command_run run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, descriptor_contents(output), descriptor_contents(error)};
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    command_run run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, descriptor_contents(output),
+                    descriptor_contents(error), usage.ru_maxrss};
     close(output);
     close(error);
     return run;
@@ -55,17 +67,20 @@ protected:
     ~plot_folder() override { remove_directory(folder); }
 
     void run_program(const std::string& answers) { run_without_terminal({answers, folder, false, {}}); }
-    std::string path(const char* name) const { return folder + "/" + name; }
+    std::string path(const std::string& name) const { return folder + "/" + name; }
 };
 
 struct curve {
     int vertices = 0;
     int pieces = 0;
+    int points = 0;  // drawn as point symbols
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;  // of its vertices, in pixels
 };
 
 struct picture {
     std::vector<std::string> texts;  // every text element, in drawing order
     std::vector<curve> curves;       // one per plotted curve, in drawing order
+    int natural_frequency_lines = 0;
 };
 
 // The characters of a text element, its spans included.
@@ -77,28 +92,45 @@ std::string all_text(const tinyxml2::XMLNode* node)
     return text;
 }
 
+void add_path(const char* d, curve& c)
+{
+    static const std::regex vertex(R"(([ML])\s*(-?[0-9.]+),(-?[0-9.]+))");
+    std::string text = d;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), vertex); it != std::sregex_iterator(); ++it) {
+        ++c.vertices;
+        c.pieces += (*it)[1] == "M";
+        double x = std::stod((*it)[2]), y = std::stod((*it)[3]);
+        c.left = std::min(c.left, x);
+        c.right = std::max(c.right, x);
+        c.top = std::min(c.top, y);
+        c.bottom = std::max(c.bottom, y);
+    }
+}
+
 void collect(const tinyxml2::XMLElement* element, picture& found)
 {
+    static const std::regex natural_frequency_colour(R"(rgb\(\s*192,\s*57,\s*43\))");
     for (; element; element = element->NextSiblingElement()) {
+        const std::string name = element->Name();
         const char* id = element->Attribute("id");
-        if (std::string(element->Name()) == "g" && id && std::string(id).starts_with("gnuplot_plot_")) {
+        const char* stroke = element->Attribute("stroke");
+        if (name == "path" && stroke && element->Attribute("stroke-dasharray") &&
+            std::regex_match(stroke, natural_frequency_colour))
+            ++found.natural_frequency_lines;
+        if (name == "g" && id && std::string(id).starts_with("gnuplot_plot_")) {
             curve c;
             std::vector<const tinyxml2::XMLElement*> pending{element};
             while (!pending.empty()) {
                 const tinyxml2::XMLElement* node = pending.back();
                 pending.pop_back();
-                if (std::string(node->Name()) == "path" && node->Attribute("d")) {
-                    for (const char* p = node->Attribute("d"); *p; ++p) {
-                        c.vertices += *p == 'M' || *p == 'L';
-                        c.pieces += *p == 'M';
-                    }
-                }
+                if (std::string(node->Name()) == "path" && node->Attribute("d")) add_path(node->Attribute("d"), c);
+                if (std::string(node->Name()) == "use") ++c.points;
                 for (auto* child = node->FirstChildElement(); child; child = child->NextSiblingElement())
                     pending.push_back(child);
             }
             found.curves.push_back(c);
         }
-        if (std::string(element->Name()) == "text") {
+        if (name == "text") {
             found.texts.push_back(all_text(element));
             continue;
         }
@@ -111,8 +143,45 @@ picture read_picture(const std::string& path)
     tinyxml2::XMLDocument document;
     EXPECT_EQ(document.LoadFile(path.c_str()), tinyxml2::XML_SUCCESS) << path;
     picture found;
-    collect(document.RootElement(), found);
+    if (document.RootElement()) collect(document.RootElement(), found);
     return found;
+}
+
+std::vector<std::string> panel_titles(const picture& found)
+{
+    static const std::regex panel_title(".*: (magnitude|phase|Nyquist plot)");
+    std::vector<std::string> titles;
+    for (const std::string& text : found.texts)
+        if (std::regex_match(text, panel_title)) titles.push_back(text);
+    return titles;
+}
+
+std::vector<std::string> expected_panel_titles()
+{
+    std::vector<std::string> titles;
+    for (const response_function_entry& function : response_functions) {
+        titles.push_back(std::string(function.title) + ": magnitude");
+        titles.push_back(std::string(function.title) + ": phase");
+    }
+    titles.push_back("Compliance: Nyquist plot");
+    return titles;
+}
+
+long count_of(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::count(texts.begin(), texts.end(), text);
+}
+
+void write_text(const std::string& file, const std::string& content) { std::ofstream(file, std::ios::binary) << content; }
+
+// Line `number` (from 1) of a result file replaced by `line`.
+void replace_line(const std::string& file, int number, const std::string& line)
+{
+    std::string content = file_contents(file);
+    std::size_t start = 0;
+    for (int i = 1; i < number; ++i) start = content.find('\n', start) + 1;
+    content.replace(start, content.find('\n', start) + 1 - start, line);
+    write_text(file, content);
 }
 
 TEST_F(plot_folder, seven_bode_pairs_and_a_nyquist_plot_one_curve_each_with_gaps_at_zero_hertz)
@@ -120,33 +189,24 @@ TEST_F(plot_folder, seven_bode_pairs_and_a_nyquist_plot_one_curve_each_with_gaps
     run_program("2 1 1 1000 1 0.05 1");
     command_run plot = run_plot({"--units", "metric", folder});
     ASSERT_EQ(plot.status, 0) << plot.error;
+    EXPECT_EQ(plot.error, "");
     EXPECT_EQ(plot.output, path("sdof_frf_plots.svg") + "\n");
     picture found = read_picture(path("sdof_frf_plots.svg"));
-
-    std::vector<std::string> expected_titles;
-    for (const response_function_entry& function : response_functions) {
-        expected_titles.push_back(std::string(function.title) + ": magnitude");
-        expected_titles.push_back(std::string(function.title) + ": phase");
-    }
-    expected_titles.push_back("Compliance: Nyquist plot");
-    std::vector<std::string> panel_titles;
-    std::regex panel_title(".*: (magnitude|phase|Nyquist plot)");
-    for (const std::string& text : found.texts)
-        if (std::regex_match(text, panel_title)) panel_titles.push_back(text);
-    EXPECT_EQ(panel_titles, expected_titles);
+    EXPECT_EQ(panel_titles(found), expected_panel_titles());
 
     // 42 grid points. Undefined at 0 Hz: mechanical impedance and apparent mass (0/0); zero
-    // there, which a logarithmic axis cannot show: the magnitudes of mobility and accelerance.
-    const int expected_vertices[15] = {42, 42, 42, 42, 42, 42, 41, 42, 41, 41, 41, 42, 41, 41, 42};
+    // there, so neither a magnitude a logarithmic axis can show nor a phase: mobility and
+    // accelerance.
+    const int expected_vertices[15] = {42, 42, 42, 42, 42, 42, 41, 41, 41, 41, 41, 41, 41, 41, 42};
     ASSERT_EQ(found.curves.size(), 15u);
     for (int i = 0; i < 15; ++i) {
-        EXPECT_EQ(found.curves[i].vertices, expected_vertices[i]) << expected_titles[i];
-        EXPECT_EQ(found.curves[i].pieces, 1) << expected_titles[i];
+        EXPECT_EQ(found.curves[i].vertices, expected_vertices[i]) << expected_panel_titles()[i];
+        EXPECT_EQ(found.curves[i].pieces, 1) << expected_panel_titles()[i];
     }
-    EXPECT_NE(std::find(found.texts.begin(), found.texts.end(), "magnitude (N/(m/s))"), found.texts.end());
-    EXPECT_NE(std::find(found.texts.begin(), found.texts.end(),
-                        "sdof_frf: frequency response functions (natural frequency 5.033 Hz, dashed)"),
-              found.texts.end());
+    EXPECT_EQ(count_of(found.texts, "magnitude (N/(m/s))"), 1);
+    EXPECT_EQ(count_of(found.texts, "sdof_frf: frequency response functions (natural frequency 5.033 Hz, dashed)"), 1);
+    EXPECT_EQ(found.natural_frequency_lines, 14);  // in every Bode panel, where it lies inside
+    EXPECT_EQ(count_of(found.texts, "no finite values"), 0);
 }
 
 TEST_F(plot_folder, labels_follow_the_units_option_and_name_the_quantity_without_it)
@@ -154,11 +214,11 @@ TEST_F(plot_folder, labels_follow_the_units_option_and_name_the_quantity_without
     run_program("1 1 386 1000 1 0.05 1");
     ASSERT_EQ(run_plot({"--units=english", "--log-frequency", "--output", path("english.svg"), folder}).status, 0);
     picture english = read_picture(path("english.svg"));
-    EXPECT_NE(std::find(english.texts.begin(), english.texts.end(), "magnitude (in/lbf)"), english.texts.end());
+    EXPECT_EQ(count_of(english.texts, "magnitude (in/lbf)"), 1);
     ASSERT_EQ(run_plot({folder}).status, 0);
     picture plain = read_picture(path("sdof_frf_plots.svg"));
-    EXPECT_NE(std::find(plain.texts.begin(), plain.texts.end(), "magnitude"), plain.texts.end());
-    EXPECT_EQ(std::find(plain.texts.begin(), plain.texts.end(), "magnitude (in/lbf)"), plain.texts.end());
+    EXPECT_EQ(count_of(plain.texts, "magnitude"), 7);
+    EXPECT_EQ(count_of(plain.texts, "magnitude (in/lbf)"), 0);
     // On a logarithmic frequency axis the 0 Hz point is left out of every curve.
     ASSERT_EQ(english.curves.size(), 15u);
     EXPECT_EQ(english.curves[0].vertices, 41);
@@ -166,15 +226,9 @@ TEST_F(plot_folder, labels_follow_the_units_option_and_name_the_quantity_without
 
 TEST_F(plot_folder, a_gap_inside_a_curve_splits_it)
 {
-    // An undefined value in the middle of a file (written into line 11 by hand) breaks its
-    // curve in two.
+    // An undefined value in the middle of a file breaks its curve in two.
     run_program("2 1 1 1000 1 0.05 1");
-    std::string content = file_contents(path("compliance_magnitude_phase.out"));
-    std::size_t line_10 = 0;
-    for (int i = 0; i < 10; ++i) line_10 = content.find('\n', line_10) + 1;
-    std::size_t end = content.find('\n', line_10) + 1;
-    content.replace(line_10, end - line_10, " 1.000000e+001 -1.#IND00e+000 -1.#IND00e+000 \r\n");
-    std::ofstream(path("compliance_magnitude_phase.out"), std::ios::binary) << content;
+    replace_line(path("compliance_magnitude_phase.out"), 11, " 1.000000e+001 -1.#IND00e+000 -1.#IND00e+000 \r\n");
     ASSERT_EQ(run_plot({folder}).status, 0);
     picture found = read_picture(path("sdof_frf_plots.svg"));
     ASSERT_EQ(found.curves.size(), 15u);
@@ -182,84 +236,234 @@ TEST_F(plot_folder, a_gap_inside_a_curve_splits_it)
     EXPECT_EQ(found.curves[2].vertices, 41);
 }
 
-struct broken_files_row {
+// Each way the command can fail: its exit status, its one line on standard error, nothing on
+// standard output, and an earlier picture byte for byte as it was, with no file left behind.
+struct failure_row {
     const char* what;
-    void (*damage)(const std::string& folder);
-    const char* message;  // a regular expression
+    void (*prepare)(const std::string& folder);  // after a typical run and an earlier picture
+    std::vector<std::string> arguments;          // "@" stands for the folder
+    int status;
+    const char* message;                         // a regular expression for the first line
+    bool fake_gnuplot = false;                   // a gnuplot that fails, on the search path
 };
 
-void write_text(const std::string& file, const std::string& content) { std::ofstream(file, std::ios::binary) << content; }
+const char* const earlier_picture = "<svg>an earlier picture</svg>\n";
 
-TEST_F(plot_folder, bad_inputs_name_the_file_and_line_and_fail)
+void no_change(const std::string&) {}
+
+TEST_F(plot_folder, every_failure_says_why_in_one_line_and_keeps_the_earlier_picture)
 {
-    const broken_files_row rows[] = {
-        {"a missing file", [](const std::string& f) { std::remove((f + "/mobility_complex.out").c_str()); },
-         ".*/mobility_complex.out: cannot be read: No such file or directory\n"},
-        {"a malformed line",
-         [](const std::string& f) {
-             std::string file = f + "/accelerance_complex.out";
-             std::string content = file_contents(file);
-             content.replace(content.find('\n') + 1, 5, " 1.0 ");
-             write_text(file, content);
-         },
-         ".*/accelerance_complex.out, line 2: not a result line: .*\n"},
+    const failure_row rows[] = {
+        {"a missing file", [](const std::string& f) { fs::remove(f + "/mobility_complex.out"); }, {"@"}, 1,
+         "sdof_frf_plot: .*/mobility_complex.out: cannot be read: No such file or directory"},
+        {"a malformed line", [](const std::string& f) { replace_line(f + "/accelerance_complex.out", 2, " 1.0 \r\n"); },
+         {"@"}, 1, R"(sdof_frf_plot: .*/accelerance_complex.out, line 2: not a result line: " 1.0 ")"},
         {"a number with two exponent digits",
          [](const std::string& f) {
-             write_text(f + "/dynamic_stiffness_complex.out", " 0.000000e+00 1.000000e+003 0.000000e+000 \r\n");
+             replace_line(f + "/dynamic_stiffness_complex.out", 1, " 0.000000e+00 1.000000e+003 0.000000e+000 \r\n");
          },
-         ".*/dynamic_stiffness_complex.out, line 1: not a result line: .*\n"},
+         {"@"}, 1, "sdof_frf_plot: .*/dynamic_stiffness_complex.out, line 1: not a result line: .*"},
+        {"a negative zero, which the program never writes",
+         [](const std::string& f) {
+             replace_line(f + "/mobility_complex.out", 3, " 2.000000e+000 -0.000000e+000 1.000000e+000 \r\n");
+         },
+         {"@"}, 1, "sdof_frf_plot: .*/mobility_complex.out, line 3: not a result line: .*"},
         {"files of unequal length",
          [](const std::string& f) {
              std::string file = f + "/apparent_mass_magnitude_phase.out";
              std::string content = file_contents(file);
-             content.resize(content.rfind('\n', content.size() - 2) + 1);
-             write_text(file, content);
+             write_text(file, content.substr(0, content.rfind('\n', content.size() - 2) + 1));
          },
-         ".*/apparent_mass_magnitude_phase.out has 41 lines, nd_compliance_complex.out has 42: the files are not "
-         "from one run\n"},
-        {"an empty file", [](const std::string& f) { write_text(f + "/nd_compliance_complex.out", ""); },
-         ".*/nd_compliance_complex.out: holds no result line\n"},
+         {"@"}, 1,
+         "sdof_frf_plot: .*/apparent_mass_magnitude_phase.out has 41 lines, nd_compliance_complex.out has 42: the "
+         "files are not from one run"},
+        {"a longer file",
+         [](const std::string& f) {
+             std::ofstream(f + "/mobility_complex.out", std::ios::binary | std::ios::app)
+                 << " 4.200000e+001 1.000000e+000 1.000000e+000 \r\n";
+         },
+         {"@"}, 1, "sdof_frf_plot: .*/mobility_complex.out has 43 lines, nd_compliance_complex.out has 42: .*"},
+        {"differing frequencies",
+         [](const std::string& f) {
+             replace_line(f + "/compliance_complex.out", 5, " 4.500000e+000 1.000000e+000 1.000000e+000 \r\n");
+         },
+         {"@"}, 1,
+         "sdof_frf_plot: .*/compliance_complex.out, line 5: its frequency differs from nd_compliance_complex.out: .*"},
+        {"an empty file", [](const std::string& f) { write_text(f + "/nd_compliance_complex.out", ""); }, {"@"}, 1,
+         "sdof_frf_plot: .*/nd_compliance_complex.out: holds no result line"},
+        {"a folder named like a result file",
+         [](const std::string& f) {
+             fs::remove(f + "/compliance_complex.out");
+             fs::create_directory(f + "/compliance_complex.out");
+         },
+         {"@"}, 1, "sdof_frf_plot: .*/compliance_complex.out: is a directory"},
+        {"terminal control bytes and a NUL in a bad line",
+         [](const std::string& f) {
+             replace_line(f + "/mobility_complex.out", 7, std::string(" \x1b]0;owned\x07\x1b[2J\0x \r\n", 20));
+         },
+         {"@"}, 1, R"(sdof_frf_plot: .*/mobility_complex.out, line 7: not a result line: " \\x1b\]0;owned\\x07\\x1b\[2J\\x00x ")"},
+        {"an output in a folder that does not exist", no_change, {"--output", "/no/such/folder/x.svg", "@"}, 1,
+         "sdof_frf_plot: cannot write the picture /no/such/folder/x.svg: No such file or directory"},
+        {"an output that is a folder", no_change, {"--output", "@", "@"}, 1, "sdof_frf_plot: .*: is a directory"},
+        {"an output that is a result file", no_change, {"--output", "@/compliance_complex.out", "@"}, 2,
+         "sdof_frf_plot: --output .*/compliance_complex.out names the result file compliance_complex.out, which the "
+         "picture would overwrite"},
+        {"--output without a value", no_change, {"@", "--output"}, 2, "sdof_frf_plot: --output needs a file name"},
+        {"--output with an empty value", no_change, {"--output", "", "@"}, 2, "sdof_frf_plot: --output needs a file name"},
+        {"an unknown option", no_change, {"--colour", "@"}, 2, R"(sdof_frf_plot: unknown option "--colour")"},
+        {"a units value it does not know", no_change, {"--units", "imperial", "@"}, 2,
+         R"(sdof_frf_plot: --units takes english or metric, not "imperial")"},
+        {"gnuplot failing, with its own chatter", no_change, {"@"}, 1,
+         R"(sdof_frf_plot: gnuplot failed to draw the picture: x range is invalid \\x1b\[2J)", true},
     };
-    for (const broken_files_row& row : rows) {
+    for (const failure_row& row : rows) {
+        remove_directory(folder);
+        fs::create_directory(folder);
         run_program("2 1 1 1000 1 0.05 1");
-        row.damage(folder);
-        command_run plot = run_plot({folder});
-        EXPECT_EQ(plot.status, 1) << row.what;
-        EXPECT_TRUE(std::regex_match(plot.error, std::regex("sdof_frf_plot: " + std::string(row.message))))
-            << row.what << ": " << plot.error;
+        write_text(path("sdof_frf_plots.svg"), earlier_picture);
+        row.prepare(folder);
+        std::vector<std::string> arguments;
+        for (const std::string& argument : row.arguments) {
+            std::string resolved = argument;
+            if (resolved.starts_with("@")) resolved = folder + resolved.substr(1);
+            arguments.push_back(resolved);
+        }
+        std::vector<std::string> environment;
+        if (row.fake_gnuplot) {
+            // Talks on both outputs, with terminal control bytes, and fails as gnuplot does.
+            fs::create_directory(path("bin"));
+            write_text(path("bin/gnuplot"),
+                       "#!/bin/sh\ncat > /dev/null\necho 'gnuplot> plot $x'\n"
+                       "printf '         ^\\n\"-\" line 7: x range is invalid \\033[2J\\n' >&2\nexit 1\n");
+            fs::permissions(path("bin/gnuplot"), fs::perms::owner_all);
+            environment = {"PATH=" + path("bin") + ":/usr/bin:/bin"};
+        }
+        command_run plot = run_plot(arguments, environment);
+        EXPECT_EQ(plot.status, row.status) << row.what;
+        EXPECT_EQ(plot.output, "") << row.what;
+        std::string first_line = plot.error.substr(0, plot.error.find('\n'));
+        EXPECT_TRUE(std::regex_match(first_line, std::regex(row.message))) << row.what << ": " << plot.error;
+        if (row.status == 1) {
+            EXPECT_EQ(plot.error, first_line + "\n") << row.what;  // one line, no more
+        }
+        EXPECT_EQ(file_contents(path("sdof_frf_plots.svg")), earlier_picture) << row.what;
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_FALSE(entry.path().extension() == ".tmp") << row.what << ": " << entry.path();
     }
 }
 
-TEST_F(plot_folder, options_help_and_a_missing_gnuplot)
+TEST_F(plot_folder, a_missing_gnuplot_is_named_with_the_package_to_install)
+{
+    run_program("2 1 1 1000 1 0.05 1");
+    command_run without = run_plot({folder}, {"PATH=/nonexistent"});
+    EXPECT_EQ(without.status, 1);
+    EXPECT_EQ(without.error, "sdof_frf_plot: cannot run gnuplot: No such file or directory (install the gnuplot-nox package)\n");
+    EXPECT_FALSE(fs::exists(path("sdof_frf_plots.svg")));
+}
+
+TEST_F(plot_folder, help_names_every_option)
 {
     command_run help = run_plot({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--units english|metric", "--log-frequency", "Nyquist", "FOLDER"})
+    for (const char* word : {"--units english|metric", "--log-frequency", "--output FILE", "Nyquist", "FOLDER", "Exit status"})
         EXPECT_NE(help.output.find(word), std::string::npos) << word;
-    command_run unknown = run_plot({"--colour"});
-    EXPECT_EQ(unknown.status, 2);
-    EXPECT_EQ(unknown.error.rfind("sdof_frf_plot: unknown option \"--colour\"\n", 0), 0u);
-    EXPECT_EQ(run_plot({"--units", "imperial"}).status, 2);
-
-    run_program("2 1 1 1000 1 0.05 1");
-    command_run without = run_plot({folder}, "/nonexistent");
-    EXPECT_EQ(without.status, 1);
-    EXPECT_EQ(without.error, "sdof_frf_plot: cannot run gnuplot: No such file or directory (install the gnuplot-nox package)\n");
 }
 
-TEST_F(plot_folder, a_fine_grid_is_thinned_to_what_a_panel_can_show)
+// Result files that are valid but hold few or extreme values: each draws, says which panels
+// have nothing to show, and leaves standard error empty.
+struct valid_run_row {
+    const char* answers;
+    const char* what;
+    bool log_frequency;
+    long empty_panels;  // "no finite values"
+    long point_panels;  // a single point, drawn as a point
+};
+
+TEST_F(plot_folder, every_valid_set_of_result_files_draws)
 {
-    run_program("2 1 1 1000 1 0.05 0.0005");  // 80,530 points
-    ASSERT_EQ(run_plot({folder}).status, 0);
+    const valid_run_row rows[] = {
+        {"2 1 1 1000 1 0.05 100", "two points, one of them at 0 Hz", false, 0, 8},
+        {"2 1 1 1000 1 0.05 100", "two points, the one at 0 Hz left out", true, 0, 14},
+        {"2 1 1 1000 1 0.05 1e999", "a step of infinity: NaN, then infinity", false, 15, 0},
+        {"2 1 1e308 1 1 0.05 1", "a mass of 1e308", false, 12, 3},
+        {"2 2 1 10 2 0 1", "a Q of 0: an infinite damping ratio", true, 12, 0},
+        {"2 2 1 -1 1 0.05 1", "one line", false, 8, 7},
+        {"2 2 1 1e300 1 0.05 1e299", "frequencies near the top of the range", true, 13, 0},
+    };
+    for (const valid_run_row& row : rows) {
+        remove_directory(folder);
+        fs::create_directory(folder);
+        run_program(row.answers);
+        std::vector<std::string> arguments = {"--units", "metric", folder};
+        if (row.log_frequency) arguments.insert(arguments.begin(), "--log-frequency");
+        command_run plot = run_plot(arguments);
+        std::string what = std::string(row.what) + (row.log_frequency ? ", logarithmic" : "");
+        ASSERT_EQ(plot.status, 0) << what << ": " << plot.error;
+        EXPECT_EQ(plot.error, "") << what;
+        picture found = read_picture(path("sdof_frf_plots.svg"));
+        EXPECT_EQ(panel_titles(found), expected_panel_titles()) << what;
+        EXPECT_EQ(count_of(found.texts, "no finite values"), row.empty_panels) << what;
+        EXPECT_EQ(std::count_if(found.curves.begin(), found.curves.end(), [](const curve& c) { return c.points == 1; }),
+                  row.point_panels)
+            << what;
+    }
+}
+
+TEST_F(plot_folder, the_same_picture_in_any_locale_without_a_word_from_gnuplot)
+{
+    run_program("2 1 1 1000 1 0.05 0.1");
+    ASSERT_EQ(run_plot({"--output", path("default.svg"), folder}).status, 0);
+    const std::string path_variable = std::string("PATH=") + std::getenv("PATH");
+    for (const std::vector<std::string>& environment :
+         {std::vector<std::string>{path_variable, "LC_ALL=C"}, std::vector<std::string>{path_variable},
+          std::vector<std::string>{path_variable, "LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"}}) {
+        command_run plot = run_plot({"--output", path("other.svg"), folder}, environment);
+        EXPECT_EQ(plot.status, 0) << environment.back();
+        EXPECT_EQ(plot.error, "") << environment.back();
+        EXPECT_TRUE(file_contents(path("other.svg")) == file_contents(path("default.svg"))) << environment.back();
+    }
+}
+
+TEST_F(plot_folder, readable_axes_decade_labels_an_equal_scale_nyquist_plot_and_the_marker_inside)
+{
+    run_program("2 1 1 1000 1 0.05 0.001");  // 40,266 points, from 0.001 Hz on a logarithmic axis
+    ASSERT_EQ(run_plot({"--log-frequency", folder}).status, 0);
+    picture found = read_picture(path("sdof_frf_plots.svg"));
+    // Decade labels as short as they can be: never "0.001000".
+    for (const char* label : {"0.001", "0.01", "0.1", "1", "10"}) EXPECT_GE(count_of(found.texts, label), 14) << label;
+    for (const std::string& text : found.texts) EXPECT_FALSE(std::regex_match(text, std::regex(R"(\d+\.\d*0)"))) << text;
+    // The compliance's Nyquist plot is a circle: as wide as it is high on the page.
+    ASSERT_EQ(found.curves.size(), 15u);
+    const curve& nyquist = found.curves[14];
+    EXPECT_NEAR((nyquist.right - nyquist.left) / (nyquist.bottom - nyquist.top), 1.0, 0.05);
+    EXPECT_EQ(found.natural_frequency_lines, 14);
+
+    // With two points on a logarithmic axis (100 Hz only) the natural frequency lies outside
+    // every panel and is not drawn over the labels.
+    remove_directory(folder);
+    fs::create_directory(folder);
+    run_program("2 1 1 1000 1 0.05 100");
+    ASSERT_EQ(run_plot({"--log-frequency", folder}).status, 0);
+    EXPECT_EQ(read_picture(path("sdof_frf_plots.svg")).natural_frequency_lines, 0);
+}
+
+TEST_F(plot_folder, a_fine_grid_is_thinned_as_it_streams_in_flat_memory)
+{
+    run_program("2 1 1 1000 1 0.05 0.0001");  // 402,635 points: 14 files of 18 MB
+    command_run plot = run_plot({folder});
+    ASSERT_EQ(plot.status, 0) << plot.error;
     picture found = read_picture(path("sdof_frf_plots.svg"));
     ASSERT_EQ(found.curves.size(), 15u);
-    // At most the lines the thinning keeps (gnuplot merges points that land on one spot),
-    // far fewer than the 80,530 of the files, and enough to draw the curve.
+    // At most the points the thinning keeps (gnuplot merges points that land on one spot),
+    // far fewer than the 402,635 of the files, and enough to draw the curve.
     for (const curve& c : found.curves) {
         EXPECT_GE(c.vertices, 1000);
-        EXPECT_LE(c.vertices, static_cast<int>(plot_buckets * 11 + 1));
+        EXPECT_LE(c.vertices, static_cast<int>(plot_buckets * 16 + 1));
     }
-    EXPECT_LT(std::filesystem::file_size(path("sdof_frf_plots.svg")), 4000000u);
+    EXPECT_LT(fs::file_size(path("sdof_frf_plots.svg")), 4000000u);
+#ifndef SDOF_SANITIZED
+    EXPECT_LT(plot.peak_memory_kib, 64 * 1024);
+#endif
 }
 
 }  // namespace

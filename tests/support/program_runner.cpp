@@ -27,6 +27,7 @@ constexpr auto run_time_limit = std::chrono::seconds(60);
     dup2(error, STDERR_FILENO);
     if (chdir(setup.directory.c_str()) != 0) _exit(121);
     if (setup.in_child) setup.in_child();
+    for (int descriptor : setup.closed_descriptors) close(descriptor);
     execl(SDOF_FRF_BINARY, "sdof_frf", static_cast<char*>(nullptr));
     _exit(127);
 }
@@ -90,23 +91,65 @@ program_run run_without_terminal(const run_setup& setup)
     return run;
 }
 
+// The session leader of a job, in the shell's part: puts the program into a process group of
+// its own, hands it the terminal, tells the test its number, and ends as the program ended.
+[[noreturn]] void lead_job(const run_setup& setup, int input, int output, int error, int terminal, int report)
+{
+    signal(SIGTTOU, SIG_IGN);  // as a shell does, to hand the terminal over from outside it
+    int go[2];
+    if (pipe(go) != 0) _exit(122);
+    pid_t program = fork();
+    if (program == 0) {
+        close(go[1]);
+        setpgid(0, 0);
+        char byte;
+        while (read(go[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        signal(SIGTTOU, SIG_DFL);
+        exec_program(setup, input, output, error);
+    }
+    setpgid(program, program);
+    tcsetpgrp(terminal, program);
+    if (write(report, &program, sizeof program) != sizeof program) _exit(123);
+    close(go[1]);
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        signal(WTERMSIG(status), SIG_DFL);
+        kill(getpid(), WTERMSIG(status));
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 124);
+}
+
 terminal_run run_with_terminal(const run_setup& setup, bool output_to_terminal,
-                               const std::function<void(terminal_session&)>& at_key_wait)
+                               const std::function<void(terminal_session&)>& at_key_wait, bool as_job)
 {
     terminal_run result{};
     terminal_session session{};
     if (openpty(&session.master, &session.slave, nullptr, nullptr, nullptr) != 0) return result;
     tcgetattr(session.slave, &result.mode_before);
+    session.mode_before = result.mode_before;
     int input = memory_file(setup.answers);
     int output = memory_file("");
     int error = memory_file("");
+    int report[2];
+    if (pipe(report) != 0) return result;
     session.child = fork();
     if (session.child == 0) {
         setsid();
         ioctl(session.slave, TIOCSCTTY, 0);
         close(session.master);
-        exec_program(setup, input, output_to_terminal ? session.slave : output, error);
+        close(report[0]);
+        int program_output = output_to_terminal ? session.slave : output;
+        if (as_job) lead_job(setup, input, program_output, error, session.slave, report[1]);
+        exec_program(setup, input, program_output, error);
     }
+    close(report[1]);
+    session.program = session.child;
+    if (as_job && read(report[0], &session.program, sizeof session.program) != sizeof session.program)
+        session.program = -1;
+    close(report[0]);
     // The key wait has begun once the terminal leaves canonical mode.
     std::string terminal_output;
     auto drain = [&] {
@@ -156,6 +199,29 @@ bool still_running(const terminal_session& session)
 {
     siginfo_t info{};
     return waitid(P_PID, session.child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+bool eventually(const std::function<bool()>& condition)
+{
+    auto deadline = clock_type::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (clock_type::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool is_stopped(int process)
+{
+    std::string status = file_contents("/proc/" + std::to_string(process) + "/stat");
+    std::size_t name_end = status.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < status.size() && status[name_end + 2] == 'T';
+}
+
+bool in_raw_mode(const terminal_session& session)
+{
+    termios mode{};
+    return tcgetattr(session.slave, &mode) == 0 && (mode.c_lflag & ICANON) == 0;
 }
 
 bool same_mode(const termios& a, const termios& b)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <termios.h>
+#include <vector>
 
 // Runs the built sdof_frf in `directory`, in a new session, with `answers` on standard input.
 struct program_run {
@@ -19,6 +20,7 @@ struct run_setup {
     std::string directory;
     bool output_to_closed_pipe = false;          // standard output's reader is gone
     std::function<void()> in_child;              // e.g. a resource limit, just before exec
+    std::vector<int> closed_descriptors = {};    // standard descriptors the program starts without
 };
 
 // Without a controlling terminal: the closing key read finds none.
@@ -26,10 +28,14 @@ program_run run_without_terminal(const run_setup& setup);
 
 // With a pseudo-terminal as the controlling terminal; once the program has put it in raw mode
 // for the closing key, `at_key_wait` runs (it may type, signal or look at files).
+// As a job, the program runs in a process group of its own in the foreground of the terminal,
+// under a session leader that stands for the shell, so that job control can stop it.
 struct terminal_session {
     int master;
     int slave;
-    int child;
+    int child;    // what the test waits for: the program, or the session leader of a job
+    int program;  // the program's process
+    termios mode_before;  // the terminal's mode before the program started
     std::string shown;  // what the program wrote to the terminal before its key wait
 };
 struct terminal_run {
@@ -39,9 +45,18 @@ struct terminal_run {
     bool reached_key_wait = false;
 };
 terminal_run run_with_terminal(const run_setup& setup, bool output_to_terminal,
-                               const std::function<void(terminal_session&)>& at_key_wait);
+                               const std::function<void(terminal_session&)>& at_key_wait, bool as_job = false);
 
 void type_on_terminal(const terminal_session& session, const std::string& bytes);
 bool still_running(const terminal_session& session);
 
 bool same_mode(const termios& a, const termios& b);
+
+// Waits up to five seconds for the condition; its last value.
+bool eventually(const std::function<bool()>& condition);
+
+// The process is stopped by job control (state T).
+bool is_stopped(int process);
+
+// The terminal is in the key wait's raw mode (not canonical).
+bool in_raw_mode(const terminal_session& session);

@@ -2,11 +2,19 @@
 
 #include <string>
 
-// A file in memory holding `content`, read position at its start.
+// Files, folders and pipes for the tests, the same on every platform the tests run on.
+
+// A temporary file holding `content`, read position at its start, removed when closed.
 int memory_file(const std::string& content);
 
-// Everything from the start of a descriptor's file.
+// Everything from the start of a descriptor's file; its position stays where it was.
 std::string descriptor_contents(int descriptor);
+
+void close_file(int descriptor);
+
+// A pipe: ends[0] reads what ends[1] writes.
+bool make_pipe(int ends[2]);
+bool write_bytes(int descriptor, const std::string& bytes);
 
 std::string file_contents(const std::string& path);
 

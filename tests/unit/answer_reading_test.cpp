@@ -5,7 +5,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "model/answer_reading.h"
 #include "tests/support/test_support.h"
@@ -27,7 +26,7 @@ std::string read_one(const std::string& answers, Field& field, Read read)
         rest += static_cast<char>(c);
         take_answer_character(source);
     }
-    close(descriptor);
+    close_file(descriptor);
     return rest;
 }
 
@@ -152,22 +151,22 @@ TEST(answer_source, end_of_input_is_final_for_every_later_read)
     EXPECT_EQ(second, 9);
     EXPECT_EQ(third, 9.0);
     EXPECT_EQ(peek_answer_character(source), -1);
-    close(descriptor);
+    close_file(descriptor);
 }
 
 TEST(answer_source, an_answer_split_across_reads_of_the_descriptor_is_taken_whole)
 {
     // A pipe hands the answers over in pieces; a number may straddle two of them.
     int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_TRUE(make_pipe(ends));
     answer_source source;
     attach_answer_source(source, ends[0]);
-    ASSERT_EQ(write(ends[1], "12", 2), 2);
-    ASSERT_EQ(write(ends[1], "34\n", 3), 3);
-    close(ends[1]);
+    ASSERT_TRUE(write_bytes(ends[1], "12"));
+    ASSERT_TRUE(write_bytes(ends[1], "34\n"));
+    close_file(ends[1]);
     std::int32_t field = 0;
     read_integer_answer(source, field);
-    close(ends[0]);
+    close_file(ends[0]);
     EXPECT_EQ(field, 1234);
 }
 
@@ -183,7 +182,7 @@ TEST(answer_source, very_long_answers_cross_the_input_buffer)
     read_real_answer(source, real);
     read_integer_answer(source, integer);
     read_integer_answer(source, last);
-    close(descriptor);
+    close_file(descriptor);
     EXPECT_EQ(real, -125.0);
     std::uint32_t wrapped = 0;
     for (int i = 0; i < 5000; ++i) wrapped = wrapped * 10u + 9u;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "model/circle_constants.h"
 #include "model/parameter_dialogue.h"
@@ -35,8 +34,8 @@ dialogue_run run_dialogue(const std::string& answers)
     system_parameters fields = run_parameter_dialogue(source, transcript);
     stream_write_out(transcript);
     dialogue_run result{descriptor_contents(output), fields};
-    close(input);
-    close(output);
+    close_file(input);
+    close_file(output);
     return result;
 }
 

@@ -29,4 +29,17 @@ TEST(ordered_arithmetic, of_two_nans_the_left_one_is_passed_on_quieted)
     EXPECT_EQ(plus(1.0, 2.0), 3.0);
 }
 
+TEST(ordered_arithmetic, the_angle_passes_on_the_nan_of_x_before_that_of_y)
+{
+    const double positive_nan = std::bit_cast<double>(std::uint64_t{0x7ff8000000000001u});
+    const double signalling = std::bit_cast<double>(std::uint64_t{0x7ff0000000000003u});
+    volatile double y = positive_nan, x = default_nan;
+    EXPECT_EQ(bits(angle_of(y, x)), bits(default_nan));
+    EXPECT_EQ(bits(angle_of(x, y)), bits(positive_nan));
+    EXPECT_EQ(bits(angle_of(y, 1.0)), bits(positive_nan));
+    EXPECT_EQ(bits(angle_of(1.0, signalling)), std::uint64_t{0x7ff8000000000003u});
+    EXPECT_EQ(angle_of(1.0, -1.0), std::atan2(1.0, -1.0));
+    EXPECT_EQ(bits(angle_of(-0.0, -1.0)), bits(-3.141592653589793));
+}
+
 }  // namespace

@@ -1,37 +1,102 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include "plot/result_files.h"
+#include "plot/gnuplot_run.h"
+#include "plot/message_text.h"
+#include "plot/result_line.h"
 
 namespace {
 
 using namespace sdof_frf;
 
-TEST(result_value, exact_texts_only)
+std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+struct value_row {
+    const char* text;
+    bool accepted;
+    std::uint64_t value_bits;
+};
+
+TEST(result_value, only_texts_the_program_can_write_with_the_bits_that_give_them_back)
 {
-    struct row {
-        const char* text;
-        bool accepted;
-        double value;
-    } rows[] = {
-        {"1.000000e+003", true, 1000.0},   {"-1.800000e+002", true, -180.0}, {"5.000000e-001", true, 0.5},
-        {"1.#INF00e+000", true, INFINITY}, {"-1.#INF00e+000", true, -INFINITY},
-        {"1.000000e+03", false, 0},        {"1.0000000e+003", false, 0},     {"1000", false, 0},
-        {"+1.000000e+003", false, 0},      {"1.000000E+003", false, 0},      {"", false, 0},
+    const value_row rows[] = {
+        // ordinary values, through the one-rounding path and through the exact fallback
+        {"1.000000e+003", true, bits(1000.0)},
+        {"-1.800000e+002", true, bits(-180.0)},
+        {"5.000000e-001", true, bits(0.5)},
+        {"5.032921e+000", true, bits(5.032921)},
+        {"1.000000e-300", true, bits(1e-300)},
+        {"1.797693e+308", true, bits(1.797693e308)},
+        {"0.000000e+000", true, bits(0.0)},
+        // the texts of infinities and NaNs, each with a bit pattern that is written as it
+        {"1.#INF00e+000", true, 0x7ff0000000000000u},
+        {"-1.#INF00e+000", true, 0xfff0000000000000u},
+        {"-1.#IND00e+000", true, 0xfff8000000000000u},
+        {"1.#QNAN0e+000", true, 0x7ff8000000000001u},
+        {"-1.#QNAN0e+000", true, 0xfff8000000000001u},
+        {"1.#SNAN0e+000", true, 0x7ff0000000000001u},
+        // subnormals where seven digits survive, and not where they do not
+        {"4.940656e-324", true, 1u},
+        {"5.000000e-324", false, 0},
+        {"2.225074e-308", true, bits(2.225074e-308)},
+        // anything else
+        {"1.#IND00e+000", false, 0},  // the indefinite value always has its minus sign
+        {"-0.000000e+000", false, 0},
+        {"0.000000e+001", false, 0},
+        {"0.100000e+000", false, 0},
+        {"1.797694e+308", false, 0},
+        {"1.000000e-330", false, 0},
+        {"1.000000e-000", false, 0},
+        {"1.000000e+03", false, 0},
+        {"1.0000000e+003", false, 0},
+        {"1000", false, 0},
+        {"+1.000000e+003", false, 0},
+        {"1.000000E+003", false, 0},
+        {"1,000000e+003", false, 0},
+        {"", false, 0},
         {"nan", false, 0},
+        {"--1.000000e+003", false, 0},
     };
-    for (const auto& r : rows) {
-        double value = 0.0;
-        EXPECT_EQ(parse_result_value(r.text, value), r.accepted) << r.text;
-        if (r.accepted) {
-            EXPECT_EQ(value, r.value) << r.text;
+    for (const value_row& row : rows) {
+        double value = 77.0;
+        EXPECT_EQ(parse_result_value(row.text, value), row.accepted) << row.text;
+        if (row.accepted) {
+            EXPECT_EQ(bits(value), row.value_bits) << row.text;
         }
     }
-    for (const char* text : {"-1.#IND00e+000", "1.#QNAN0e+000", "-1.#SNAN0e+000"}) {
-        double value = 0.0;
-        EXPECT_TRUE(parse_result_value(text, value) && std::isnan(value)) << text;
-    }
+}
+
+TEST(result_line, three_values_each_after_one_blank_and_a_blank_at_the_end)
+{
+    double values[3];
+    EXPECT_TRUE(parse_result_line(" 1.000000e+001 -1.#IND00e+000 -1.800000e+002 ", values));
+    EXPECT_EQ(values[0], 10.0);
+    EXPECT_TRUE(std::isnan(values[1]));
+    EXPECT_EQ(values[2], -180.0);
+    for (const char* line : {" 1.000000e+001 -1.#IND00e+000 -1.800000e+002", "1.000000e+001 1.000000e+001 1.000000e+001 ",
+                             " 1.000000e+001  1.000000e+001 1.000000e+001 ", " 1.000000e+001 1.000000e+001 ", ""})
+        EXPECT_FALSE(parse_result_line(line, values)) << '"' << line << '"';
+}
+
+TEST(shown_safely, control_characters_and_bytes_beyond_ascii_are_escaped)
+{
+    EXPECT_EQ(shown_safely("plain/folder name.out"), "plain/folder name.out");
+    EXPECT_EQ(shown_safely("\x1b]0;title\x07\x1b[2J"), "\\x1b]0;title\\x07\\x1b[2J");
+    EXPECT_EQ(shown_safely(std::string("a\0b\x7f\xc3\xa9\\", 7)), "a\\x00b\\x7f\\xc3\\xa9\\\\");
+}
+
+TEST(gnuplot_reason, the_message_without_its_position_and_cleaned)
+{
+    EXPECT_EQ(gnuplot_reason("\n         plot $x using 1:2\n                  ^\n\"-\" line 123: x range is invalid\n\n"),
+              "x range is invalid");
+    EXPECT_EQ(gnuplot_reason("\"-\" line 3: cannot open file; output not changed \x1b[2J\n"),
+              "cannot open file; output not changed \\x1b[2J");
+    EXPECT_EQ(gnuplot_reason("Segmentation fault\n"), "Segmentation fault");
+    EXPECT_EQ(gnuplot_reason(""), "");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -50,8 +49,8 @@ TEST(result_record, lines_are_what_print_formatted_writes_for_the_line_format)
     std::string expected = descriptor_contents(formatted);
     EXPECT_GT(expected.size(), 20000u * 45);
     EXPECT_TRUE(descriptor_contents(composed) == expected);
-    close(composed);
-    close(formatted);
+    close_file(composed);
+    close_file(formatted);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +23,7 @@ TEST(text_stream, the_4097th_character_writes_out_the_4096_before_it_with_crlf)
     EXPECT_EQ(descriptor_contents(file), block + "\r\n");
     stream_write_out(stream);
     EXPECT_EQ(descriptor_contents(file), block + "\r\nb");
-    close(file);
+    close_file(file);
 }
 
 TEST(text_stream, a_write_through_stream_shows_each_print_at_once)
@@ -34,7 +33,7 @@ TEST(text_stream, a_write_through_stream_shows_each_print_at_once)
     attach_stream(stream, file, "memory", true, {-1});
     EXPECT_EQ(print_formatted(stream, "  %s \n", "name"), 8);
     EXPECT_EQ(descriptor_contents(file), "  name \r\n");
-    close(file);
+    close_file(file);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// The fine grid both whole-run benchmarks measure: metric, 1 kg, 1000 N/m, damping ratio 0.05,
+// step 0.0001 Hz, 402,635 points.
+#include <cstdint>
+
+#include "model/system_parameters.h"
+#include "response/frequency_grid.h"
+
+namespace sdof_frf {
+
+inline system_parameters fine_grid_model()
+{
+    system_parameters model{};
+    model.unit_system = 2;
+    model.input_method = 1;
+    model.mass = 1.0;
+    model.stiffness = 1000.0;
+    model.natural_frequency = natural_frequency_from(1000.0, 1.0);
+    model.damping_format = 1;
+    model.damping_ratio = 0.05;
+    model.amplification_factor = 10.0;
+    model.frequency_step = 0.0001;
+    return model;
+}
+
+inline std::int64_t fine_grid_points()
+{
+    const system_parameters model = fine_grid_model();
+    return count_grid_points(model.natural_frequency, model.frequency_step);
+}
+
+}  // namespace sdof_frf

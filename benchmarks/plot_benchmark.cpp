@@ -1,0 +1,132 @@
+// sdof_frf_plot on the fine grid (402,635 points: metric, 1 kg, 1000 N/m, damping ratio 0.05,
+// step 0.0001 Hz), against the time sdof_frf takes to write those fourteen files, in one run:
+// the files written by the program's own sweep, then read, thinned and drawn by the plot
+// command (gnuplot included), and read and thinned alone. Then the plot command's peak memory,
+// from the built sdof_frf_plot run once on the same files.
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "benchmarks/fine_grid.h"
+#include "benchmarks/ratio_reporter.h"
+#include "model/system_parameters.h"
+#include "plot/plot_command.h"
+#include "plot/plot_data.h"
+#include "plot/result_reading.h"
+#include "response/frequency_grid.h"
+#include "response/frequency_sweep.h"
+#include "results/output_file_table.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace sdof_frf;
+
+const system_parameters model = fine_grid_model();
+const std::int64_t grid_points = fine_grid_points();
+
+void write_files(benchmark::State& state, const std::string& folder)
+{
+    auto files = std::make_unique<output_file_table>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
+        sync();
+        state.ResumeTiming();
+        if (!open_output_files(*files, folder, {2})) state.SkipWithError("cannot open the result files");
+        run_frequency_sweep(model, grid_points, *files);
+        close_output_files(*files);
+    }
+    state.counters["items"] = static_cast<double>(grid_points);
+}
+
+void plot_files(benchmark::State& state, const std::string& folder)
+{
+    plot_options options;
+    options.folder = folder;
+    options.output = folder + "/../sdof_frf_benchmark_plot.svg";
+    for (auto _ : state) {
+        plot_outcome outcome = run_plot_command(options);
+        if (outcome.status != 0) state.SkipWithError(outcome.message.c_str());
+    }
+    std::filesystem::remove(options.output);
+    state.counters["items"] = static_cast<double>(grid_points);
+}
+
+void read_and_thin(benchmark::State& state, const std::string& folder)
+{
+    for (auto _ : state) {
+        auto reader = std::make_unique<result_set_reader>();
+        auto data = std::make_unique<plot_data>();
+        std::string problem;
+        if (!open_result_set(folder, *reader, problem) || !collect_plot_data(*reader, false, *data, problem))
+            state.SkipWithError(problem.c_str());
+        close_result_set(*reader);
+        benchmark::DoNotOptimize(data->natural_frequency);
+    }
+    state.counters["items"] = static_cast<double>(grid_points);
+}
+
+// The largest resident set of the built command drawing the files, in KiB.
+long plot_command_peak_memory(const std::string& folder)
+{
+    std::string output = folder + "/../sdof_frf_benchmark_memory.svg";
+    const char* arguments[] = {SDOF_FRF_PLOT_BINARY, "--output", output.c_str(), folder.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child;
+    if (posix_spawn(&child, SDOF_FRF_PLOT_BINARY, &actions, nullptr, const_cast<char**>(arguments), environ) != 0)
+        return 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    std::filesystem::remove(output);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "sdof_frf_plot_bench_XXXXXX").string();
+    if (!mkdtemp(folder.data())) return 1;
+    std::string files = folder + "/files";
+    std::filesystem::create_directory(files);
+    auto in_folder = [files](void (*run)(benchmark::State&, const std::string&)) {
+        return [files, run](benchmark::State& state) { run(state, files); };
+    };
+    benchmark::RegisterBenchmark("sdof_frf_writes_the_files", in_folder(write_files))
+        ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
+    benchmark::RegisterBenchmark("sdof_frf_plot_draws_them", in_folder(plot_files))
+        ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
+    benchmark::RegisterBenchmark("reading_and_thinning_alone", in_folder(read_and_thin))
+        ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double writing = reporter.time_of("sdof_frf_writes_the_files");
+    double plotting = reporter.time_of("sdof_frf_plot_draws_them");
+    double reading = reporter.time_of("reading_and_thinning_alone");
+    if (writing > 0.0 && plotting > 0.0 && reading > 0.0) {
+        std::printf("\n%lld grid points; best of the repetitions, per grid point:\n", static_cast<long long>(grid_points));
+        std::printf("  sdof_frf writes the files:  %7.1f ns\n", writing);
+        std::printf("  sdof_frf_plot draws them:   %7.1f ns  (reading, thinning, script, gnuplot)\n", plotting);
+        std::printf("  reading and thinning alone: %7.1f ns\n", reading);
+        std::printf("  plot / write:               %.3f\n", plotting / writing);
+        std::printf("  reading and thinning / write: %.3f\n", reading / writing);
+        std::printf("  peak memory of sdof_frf_plot: %.1f MiB\n", plot_command_peak_memory(files) / 1024.0);
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}

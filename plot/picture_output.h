@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "plot/plot_options.h"
+
+namespace sdof_frf {
+
+// Where the picture is drawn until it is complete, and what became of the checks before it.
+struct picture_target {
+    std::string drawing_path;  // a new file beside the output; empty when the output was refused
+    int status = 0;            // the exit status of a refusal: 2 for the command line, 1 otherwise
+    std::string problem;
+};
+
+// Checks the output before anything is drawn: not a folder, not one of the result files; then
+// makes the file to draw into beside it, which proves the folder writable.
+picture_target prepare_picture(const plot_options& options);
+
+// Puts the drawn picture in the output's place in one step; false, with `problem` set, when it
+// cannot. The drawing file is gone either way.
+bool put_picture_in_place(const picture_target& target, const std::string& output, std::string& problem);
+
+// Removes the drawing file of a picture that will not be finished.
+void discard_picture(const picture_target& target);
+
+}  // namespace sdof_frf

@@ -1,0 +1,87 @@
+#include "plot/plot_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace sdof_frf {
+
+namespace {
+
+const double not_a_number = std::numeric_limits<double>::quiet_NaN();
+
+// At most this many points, evenly spread, estimate the natural frequency.
+constexpr std::size_t natural_frequency_samples = 65536;
+
+// gnuplot computes spans and ticks within the double range: beyond about 1e307 it fails, so
+// the largest magnitude it is given is well inside.
+constexpr double largest_drawn_magnitude = 1e306;
+
+double on_linear_axis(double value) { return std::fabs(value) <= largest_drawn_magnitude ? value : not_a_number; }
+
+double on_logarithmic_axis(double value)
+{
+    return value > 0.0 && value <= largest_drawn_magnitude ? value : not_a_number;
+}
+
+void draw(plot_data& data, int panel, const drawn_point& point)
+{
+    add_drawn_point(data.curves[panel], point);
+    include_point(data.panels[panel], point.column[0], point.column[1]);
+}
+
+}  // namespace
+
+double natural_frequency_at(double frequency, double real, double imag)
+{
+    double inverse_real = real / (real * real + imag * imag);
+    double estimate = frequency / std::sqrt(1.0 - inverse_real);
+    return frequency > 0.0 && std::isfinite(estimate) && estimate > 0.0 ? estimate : not_a_number;
+}
+
+double median_natural_frequency(std::vector<double> estimates)
+{
+    if (estimates.empty()) return not_a_number;
+    std::nth_element(estimates.begin(), estimates.begin() + estimates.size() / 2, estimates.end());
+    return estimates[estimates.size() / 2];
+}
+
+bool collect_plot_data(result_set_reader& reader, bool log_frequency, plot_data& data, std::string& problem)
+{
+    for (int panel = 0; panel < panel_count; ++panel)
+        data.curves[panel] =
+            start_curve_thinning(reader.line_count, plot_buckets, log_frequency && panel != nyquist_panel);
+    const std::size_t stride = reader.line_count / natural_frequency_samples + 1;
+    std::vector<double> estimates;
+    result_point point;
+    for (std::size_t line = 0;; ++line) {
+        read_outcome outcome = read_result_point(reader, point, problem);
+        if (outcome == read_outcome::problem) return false;
+        if (outcome == read_outcome::end) break;
+        if (line >= reader.line_count) {
+            problem = "the result files changed while they were read";
+            return false;
+        }
+        const double frequency =
+            log_frequency ? on_logarithmic_axis(point.frequency) : on_linear_axis(point.frequency);
+        for (int k = 0; k < response_function_count; ++k) {
+            const double real = on_linear_axis(point.values[2 * k][0]), imag = on_linear_axis(point.values[2 * k][1]);
+            const double magnitude = point.values[2 * k + 1][0], phase = point.values[2 * k + 1][1];
+            // A magnitude axis is logarithmic; the phase of a zero value means nothing.
+            const double drawn_magnitude = on_logarithmic_axis(magnitude);
+            const double drawn_phase = magnitude == 0.0 ? not_a_number : on_linear_axis(phase);
+            draw(data, 2 * k, {line, {frequency, drawn_magnitude}});
+            draw(data, 2 * k + 1, {line, {frequency, drawn_phase}});
+            if (k == nyquist_function) draw(data, nyquist_panel, {line, {real, imag}});
+        }
+        if (line % stride == 0) {
+            double estimate = natural_frequency_at(point.frequency, point.values[0][0], point.values[0][1]);
+            if (!std::isnan(estimate)) estimates.push_back(estimate);
+        }
+    }
+    for (curve_thinning& curve : data.curves) finish_curve_thinning(curve);
+    data.natural_frequency = median_natural_frequency(std::move(estimates));
+    return true;
+}
+
+}  // namespace sdof_frf

@@ -1,0 +1,112 @@
+#include "plot/result_line.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "text/e_style_6.h"
+#include "text/number_text_limits.h"
+
+namespace sdof_frf {
+
+namespace {
+
+constexpr std::size_t value_length = 13;  // "d.dddddde±ddd"
+
+// 10^0 to 10^22: each exact in a double, so one multiplication or division rounds once.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+int digit(char c) { return c - '0'; }
+
+bool special_value(std::string_view body, bool negative, double& value)
+{
+    std::uint64_t sign = negative ? double_bits::sign_bit : 0;
+    if (body == "1.#INF00e+000") {
+        value = std::bit_cast<double>(sign | double_bits::exponent_mask);
+    } else if (body == "1.#IND00e+000" && negative) {
+        value = std::bit_cast<double>(double_bits::sign_bit | double_bits::exponent_mask | double_bits::quiet_bit);
+    } else if (body == "1.#QNAN0e+000") {
+        value = std::bit_cast<double>(sign | double_bits::exponent_mask | double_bits::quiet_bit | 1u);
+    } else if (body == "1.#SNAN0e+000") {
+        value = std::bit_cast<double>(sign | double_bits::exponent_mask | 1u);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parse_result_value(std::string_view text, double& value)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view body = negative ? text.substr(1) : text;
+    if (body.size() != value_length) return false;
+    if (body[2] == '#') return special_value(body, negative, value);
+    if (body[1] != '.' || body[8] != 'e' || (body[9] != '+' && body[9] != '-')) return false;
+    std::uint32_t significand = 0;  // the seven digits as an integer
+    for (std::size_t i : {0u, 2u, 3u, 4u, 5u, 6u, 7u}) {
+        if (!is_digit(body[i])) return false;
+        significand = significand * 10 + digit(body[i]);
+    }
+    if (!is_digit(body[10]) || !is_digit(body[11]) || !is_digit(body[12])) return false;
+    int exponent = digit(body[10]) * 100 + digit(body[11]) * 10 + digit(body[12]);
+    if (body[9] == '-') {
+        if (exponent == 0) return false;  // written "e+000"
+        exponent = -exponent;
+    }
+    if (significand == 0) {
+        // Zero of either sign is written without a minus sign and with exponent zero.
+        if (negative || exponent != 0) return false;
+        value = 0.0;
+        return true;
+    }
+    if (body[0] == '0') return false;
+    // value = significand × 10^(exponent - 6), rounded once.
+    const int scale = exponent - 6;
+    double magnitude;
+    if (scale >= 0 && scale <= 22) {
+        magnitude = static_cast<double>(significand) * exact_powers_of_ten[scale];
+    } else if (scale < 0 && scale >= -22) {
+        magnitude = static_cast<double>(significand) / exact_powers_of_ten[-scale];
+    } else {
+        auto result = std::from_chars(body.data(), body.data() + body.size(), magnitude);
+        if (result.ec != std::errc() || result.ptr != body.data() + body.size()) return false;
+    }
+    // Seven digits survive the round trip through a double wherever it keeps 53 bits; below
+    // the normal range the text must be checked, and beyond the range it does not exist.
+    if (!(magnitude <= std::numeric_limits<double>::max())) return false;
+    if (magnitude < std::numeric_limits<double>::min()) {
+        char again[number_text_capacity];
+        if (e_style_6_text(magnitude, again) != value_length || std::memcmp(again, body.data(), value_length) != 0)
+            return false;
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+bool parse_result_values(std::string_view text, double* values, int count)
+{
+    std::size_t start = 0;
+    for (int i = 0; i < count; ++i) {
+        if (start >= text.size()) return false;
+        std::size_t length = text[start] == '-' ? value_length + 1 : value_length;
+        if (start + length >= text.size() || text[start + length] != ' ') return false;
+        if (!parse_result_value(text.substr(start, length), values[i])) return false;
+        start += length + 1;
+    }
+    return start == text.size();
+}
+
+bool parse_result_line(std::string_view line, double values[3])
+{
+    // " a b c ": each value 13 or 14 characters, so 43 to 46 characters in all.
+    if (line.size() < 43 || line.size() > 46 || line.front() != ' ') return false;
+    return parse_result_values(line.substr(1), values, 3);
+}
+
+}  // namespace sdof_frf

@@ -1,0 +1,66 @@
+#pragma once
+// What the end-to-end tests share: the console texts and a temporary working folder.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "results/function_catalogue.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/test_support.h"
+#include "tests/support/transcript_texts.h"
+
+namespace sdof_frf_test {
+
+using namespace sdof_frf;
+
+inline const std::string banner =
+    "\n\n sdof_frf   version 1.1   July 27, 2005 \n"
+    "\n by the sdof_frf developers \n"
+    "\n This program generates a set of transfer functions "
+    "\n for a single-degree-of-freedom system subjected to "
+    "\n an excitation force.\n";
+
+inline const std::string listing =
+    "\n\n Output Files: \n\n"
+    "  nd_compliance_complex.out \n  nd_compliance_magnitude_phase.out \n\n"
+    "  compliance_complex.out \n  compliance_magnitude_phase.out \n\n"
+    "  dynamic_stiffness_complex.out \n  dynamic_stiffness_magnitude_phase.out \n\n"
+    "  mobility_complex.out \n  mobility_magnitude_phase.out \n\n"
+    "  mechanical_impedance_complex.out \n  mechanical_impedance_magnitude_phase.out \n\n"
+    "  accelerance_complex.out \n  accelerance_magnitude_phase.out \n\n"
+    "  apparent_mass_complex.out \n  apparent_mass_magnitude_phase.out \n\n"
+    "\n (nd = non-dimensional) \n";
+
+inline const std::string closing_prompt = "\n Press any key to exit";
+
+// A temporary working folder per test, removed afterwards.
+class in_folder : public ::testing::Test {
+protected:
+    std::string folder = make_temporary_directory();
+    ~in_folder() override { remove_directory(folder); }
+
+    std::string path(const std::string& name) const { return folder + "/" + name; }
+    std::string result(int slot) const { return file_contents(path(result_file_name(slot))); }
+    void write_file(const std::string& name, const std::string& content) const
+    {
+        std::ofstream(path(name), std::ios::binary) << content;
+    }
+    program_run run(const std::string& answers) const { return run_without_terminal({answers, folder, false, {}}); }
+};
+
+// Lines with their line ends.
+inline std::vector<std::string> lines_of(const std::string& content)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < content.size();) {
+        std::size_t end = content.find('\n', start);
+        end = end == std::string::npos ? content.size() : end + 1;
+        lines.push_back(content.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+}  // namespace sdof_frf_test

@@ -42,9 +42,13 @@ ctest --preset fuzz -j "$jobs"
 section "Windows, cross-built, under Wine"
 export WINEPREFIX="$PWD/build/wineprefix"
 export WINEDEBUG=-all
-bash cmake/run_under_wine.sh wineboot --init > /dev/null 2>&1 || true
-wineserver -p  # one server for every Wine process of the tests, stopped at the end
+# One server for every Wine process of the tests, stopped at the end; then the prefix, made
+# now so that its first-run messages are not taken for the program's.
+mkdir -p "$WINEPREFIX"
+wineserver -k 2> /dev/null || true
+wineserver -p
 trap 'wineserver -k 2> /dev/null || true' EXIT
+bash cmake/run_under_wine.sh wineboot --init > /dev/null 2>&1 || true
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"

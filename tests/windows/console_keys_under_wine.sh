@@ -44,9 +44,14 @@ for index in "${!rows[@]}"; do
     fi
     sleep 0.1
   done
-  sleep 0.3  # the console is in its key mode just after the prompt
-  tmux -L "$server" send-keys -t "keys:k$index" "$key"
-  for _ in $(seq 1 100); do [ -s "$status" ] && break; sleep 0.1; done
+  # The console takes keys in its key mode only a moment after the prompt; a key that came too
+  # early (the line editor takes an Esc) is typed again.
+  for attempt in 1 2 3; do
+    sleep 0.5
+    tmux -L "$server" send-keys -t "keys:k$index" "$key"
+    for _ in $(seq 1 30); do [ -s "$status" ] && break; sleep 0.1; done
+    [ -s "$status" ] && break
+  done
   got=$(cat "$status" 2> /dev/null || echo "none: still waiting")
   if [ "$prompted" != yes ] || [ "$got" != "$expected" ]; then
     echo "key $key: expected $expected, got $got (prompt seen: $prompted)" >&2
@@ -64,9 +69,12 @@ for _ in $(seq 1 300); do
   tmux -L "$server" capture-pane -p -t keys:interrupted 2> /dev/null | grep -q "Press any key to exit" && break
   sleep 0.1
 done
-sleep 0.3
-tmux -L "$server" send-keys -t keys:interrupted C-c
-for _ in $(seq 1 100); do [ -s "$status" ] && break; sleep 0.1; done
+for attempt in 1 2 3; do
+  sleep 0.5
+  tmux -L "$server" send-keys -t keys:interrupted C-c
+  for _ in $(seq 1 30); do [ -s "$status" ] && break; sleep 0.1; done
+  [ -s "$status" ] && break
+done
 if [ ! -s "$status" ]; then
   echo "Ctrl+C: the program did not end" >&2
   failures=$((failures + 1))

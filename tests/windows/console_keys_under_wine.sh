@@ -13,6 +13,7 @@
 #   (code 3): that run checks the console-control handler instead, which must write the result
 #   files out in full before the process ends.
 set -euo pipefail
+export LC_ALL=C.UTF-8  # tmux and Wine read the terminal's bytes as UTF-8 (é is two bytes)
 program=$(realpath "$1")
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 runner="$here/cmake/run_under_wine.sh"
@@ -25,6 +26,30 @@ printf '2 1 1 1000 1 0.05 1' > "$work/answers.txt"
 # hands the program its answers.
 tmux -L "$server" new-session -d -s keys -x 120 -y 40 "sleep 100000"
 
+# Starts a run in a window of its own and waits until its console is in the key mode: the
+# prompt is shown and Wine has taken the terminal out of canonical mode, which it does when the
+# program sets the console's mode for the key (its console-control handler is in place by then).
+start_run() {
+  local window=$1 status=$2
+  tmux -L "$server" new-window -d -t keys -n "$window" \
+    "cd '$work' && '$runner' cmd /c 'sdof_frf.exe < answers.txt'; echo \$? > '$status'"
+  local terminal
+  terminal=$(tmux -L "$server" display -p -t "keys:$window" '#{pane_tty}')
+  for _ in $(seq 1 600); do
+    if tmux -L "$server" capture-pane -p -t "keys:$window" 2> /dev/null | grep -q "Press any key to exit" &&
+       stty -F "$terminal" -a 2> /dev/null | grep -q -- "-icanon"; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+wait_for_status() {
+  for _ in $(seq 1 100); do [ -s "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+
 rows=(
   "a 97"  "Enter 13"  "Escape 27"  "Space 32"
   "F1 0"  "F5 0"  "F10 0"  "F11 224"  "F12 224"
@@ -34,27 +59,16 @@ failures=0
 for index in "${!rows[@]}"; do
   read -r key expected <<< "${rows[$index]}"
   status="$work/status.$index"
-  tmux -L "$server" new-window -d -t keys -n "k$index" \
-    "cd '$work' && '$runner' cmd /c 'sdof_frf.exe < answers.txt'; echo \$? > '$status'"
-  prompted=no
-  for _ in $(seq 1 300); do
-    if tmux -L "$server" capture-pane -p -t "keys:k$index" 2> /dev/null | grep -q "Press any key to exit"; then
-      prompted=yes
-      break
-    fi
-    sleep 0.1
-  done
-  # The console takes keys in its key mode only a moment after the prompt; a key that came too
-  # early (the line editor takes an Esc) is typed again.
-  for attempt in 1 2 3; do
-    sleep 0.5
-    tmux -L "$server" send-keys -t "keys:k$index" "$key"
-    for _ in $(seq 1 30); do [ -s "$status" ] && break; sleep 0.1; done
-    [ -s "$status" ] && break
-  done
+  if ! start_run "k$index" "$status"; then
+    echo "key $key: the program never reached its key wait" >&2
+    failures=$((failures + 1))
+    continue
+  fi
+  tmux -L "$server" send-keys -t "keys:k$index" "$key"
+  wait_for_status "$status" || true
   got=$(cat "$status" 2> /dev/null || echo "none: still waiting")
-  if [ "$prompted" != yes ] || [ "$got" != "$expected" ]; then
-    echo "key $key: expected $expected, got $got (prompt seen: $prompted)" >&2
+  if [ "$got" != "$expected" ]; then
+    echo "key $key: expected $expected, got $got" >&2
     tmux -L "$server" send-keys -t "keys:k$index" q
     failures=$((failures + 1))
   fi
@@ -63,20 +77,11 @@ done
 # Ctrl+C as a console-control event during the wait: the process ends, its results complete.
 rm -f "$work"/*.out
 status="$work/status.interrupted"
-tmux -L "$server" new-window -d -t keys -n interrupted \
-  "cd '$work' && '$runner' cmd /c 'sdof_frf.exe < answers.txt'; echo \$? > '$status'"
-for _ in $(seq 1 300); do
-  tmux -L "$server" capture-pane -p -t keys:interrupted 2> /dev/null | grep -q "Press any key to exit" && break
-  sleep 0.1
-done
-for attempt in 1 2 3; do
-  sleep 0.5
+if start_run interrupted "$status"; then
   tmux -L "$server" send-keys -t keys:interrupted C-c
-  for _ in $(seq 1 30); do [ -s "$status" ] && break; sleep 0.1; done
-  [ -s "$status" ] && break
-done
-if [ ! -s "$status" ]; then
-  echo "Ctrl+C: the program did not end" >&2
+  wait_for_status "$status" || { echo "Ctrl+C: the program did not end" >&2; failures=$((failures + 1)); }
+else
+  echo "Ctrl+C: the program never reached its key wait" >&2
   failures=$((failures + 1))
 fi
 for file in "$work"/*_complex.out "$work"/*_magnitude_phase.out; do

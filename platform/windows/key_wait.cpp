@@ -21,7 +21,8 @@ key_wait_control_context control_context;
 // the system's own handler ends the process.
 BOOL WINAPI restore_mode_and_end(DWORD)
 {
-    SetConsoleMode(control_context.console, control_context.saved_mode);
+    if (control_context.console != INVALID_HANDLE_VALUE)
+        SetConsoleMode(control_context.console, control_context.saved_mode);
     if (control_context.on_ending.run) control_context.on_ending.run(control_context.on_ending.context);
     return FALSE;
 }
@@ -46,21 +47,23 @@ std::optional<std::int32_t> read_key_press(HANDLE console)
 
 std::optional<std::int32_t> wait_for_key(ending_action on_ending_signal)
 {
+    // The handler comes first: an event from the moment the console is touched finds it.
+    control_context = {INVALID_HANDLE_VALUE, 0, on_ending_signal};
+    SetConsoleCtrlHandler(restore_mode_and_end, TRUE);
     HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
-    if (console == INVALID_HANDLE_VALUE) return std::nullopt;
-    DWORD saved_mode = 0;
     std::optional<std::int32_t> code;
-    if (GetConsoleMode(console, &saved_mode)) {
-        control_context = {console, saved_mode, on_ending_signal};
-        SetConsoleCtrlHandler(restore_mode_and_end, TRUE);
+    DWORD saved_mode = 0;
+    if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &saved_mode)) {
+        control_context.saved_mode = saved_mode;
+        control_context.console = console;
         // Mode 0: no line input, no echo, Ctrl+C as a key.
         if (SetConsoleMode(console, 0)) code = read_key_press(console);
         SetConsoleMode(console, saved_mode);
-        SetConsoleCtrlHandler(restore_mode_and_end, FALSE);
-        control_context.on_ending = {nullptr, nullptr};
     }
-    CloseHandle(console);
+    SetConsoleCtrlHandler(restore_mode_and_end, FALSE);
+    control_context = {INVALID_HANDLE_VALUE, 0, {nullptr, nullptr}};
+    if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
     return code;
 }
 

@@ -21,32 +21,41 @@ work=$(mktemp -d)
 server="sdof_frf_keys_$$"
 trap 'tmux -L "$server" kill-server 2> /dev/null || true; rm -rf "$work"' EXIT
 cp "$program" "$work/sdof_frf.exe"
-printf '2 1 1 1000 1 0.05 1' > "$work/answers.txt"
-# Wine reads the console from the terminal only when standard input is one; cmd's redirection
-# hands the program its answers.
+# The program runs straight in the terminal, its answers typed at the first prompt: Wine's
+# console then reads the terminal (with standard input from a pipe or file it reads
+# /dev/null), and no cmd.exe shares the console (one that does may end before the program's
+# console-control handler has run).
 tmux -L "$server" new-session -d -s keys -x 120 -y 40 "sleep 100000"
 
 # Starts a run in a window of its own and waits until its console is in the key mode: the
 # prompt is shown and Wine has taken the terminal out of canonical mode, which it does when the
 # program sets the console's mode for the key (its console-control handler is in place by then).
 start_run() {
-  local window=$1 status=$2
-  tmux -L "$server" new-window -d -t keys -n "$window" \
-    "cd '$work' && '$runner' cmd /c 'sdof_frf.exe < answers.txt'; echo \$? > '$status'"
-  local terminal
-  terminal=$(tmux -L "$server" display -p -t "keys:$window" '#{pane_tty}')
-  for _ in $(seq 1 600); do
-    if tmux -L "$server" capture-pane -p -t "keys:$window" 2> /dev/null | grep -q "Press any key to exit" &&
-       stty -F "$terminal" -a 2> /dev/null | grep -q -- "-icanon"; then
-      return 0
-    fi
-    sleep 0.05
+  local window=$1 status=$2 attempt
+  # A busy machine can keep Wine from the key wait for long; one more try then.
+  for attempt in 1 2; do
+    tmux -L "$server" kill-window -t "keys:$window" 2> /dev/null || true
+    rm -f "$work"/*.out
+    tmux -L "$server" new-window -d -t keys -n "$window" \
+      "cd '$work' && '$runner' sdof_frf.exe; echo \$? > '$status'"
+    local terminal
+    terminal=$(tmux -L "$server" display -p -t "keys:$window" '#{pane_tty}')
+    for _ in $(seq 1 600); do shown "$window" "1=English" && break; sleep 0.05; done
+    tmux -L "$server" send-keys -t "keys:$window" "2 1 1 1000 1 0.05 1" Enter
+    for _ in $(seq 1 900); do
+      if shown "$window" "Press any key to exit" && stty -F "$terminal" -a 2> /dev/null | grep -q -- "-icanon"; then
+        return 0
+      fi
+      sleep 0.05
+    done
   done
   return 1
 }
 
+shown() { tmux -L "$server" capture-pane -p -t "keys:$1" 2> /dev/null | grep -q "$2"; }
+
 wait_for_status() {
-  for _ in $(seq 1 100); do [ -s "$1" ] && return 0; sleep 0.1; done
+  for _ in $(seq 1 300); do [ -s "$1" ] && return 0; sleep 0.1; done
   return 1
 }
 
@@ -69,13 +78,12 @@ for index in "${!rows[@]}"; do
   got=$(cat "$status" 2> /dev/null || echo "none: still waiting")
   if [ "$got" != "$expected" ]; then
     echo "key $key: expected $expected, got $got" >&2
-    tmux -L "$server" send-keys -t "keys:k$index" q
+    tmux -L "$server" send-keys -t "keys:k$index" q 2> /dev/null || true
     failures=$((failures + 1))
   fi
 done
 
 # Ctrl+C as a console-control event during the wait: the process ends, its results complete.
-rm -f "$work"/*.out
 status="$work/status.interrupted"
 if start_run interrupted "$status"; then
   tmux -L "$server" send-keys -t keys:interrupted C-c

@@ -37,7 +37,9 @@ bool is_terminal(int descriptor)
 
 int close_descriptor(int descriptor)
 {
-    return _close(descriptor) == 0 ? 0 : static_cast<int>(ERROR_WRITE_FAULT);
+    if (_close(descriptor) == 0) return 0;
+    DWORD error = GetLastError();  // what CloseHandle met, when it was called
+    return error != 0 ? static_cast<int>(error) : static_cast<int>(ERROR_INVALID_HANDLE);
 }
 
 }  // namespace sdof_frf

@@ -30,9 +30,9 @@ void report_write_failure(error_channel channel, std::string_view name, int erro
                  {"cannot write to ", name, ": ", system_reason(error).text, "; what was not written is missing from it"});
 }
 
-void report_open_failure(error_channel channel, std::string_view name, int error)
+void report_open_failure(error_channel channel, std::string_view name, int error, std::string_view detail)
 {
-    report_error(channel, {"cannot open ", name, " for writing: ", system_reason(error).text});
+    report_error(channel, {"cannot open ", name, " for writing: ", system_reason(error).text, detail});
 }
 
 }  // namespace sdof_frf

@@ -42,23 +42,22 @@ enum class line_outcome { line, end, error };
 // without a line end counts; a line longer than a block comes cut to it (it is no result line).
 line_outcome next_line(result_file_reader& reader, std::string_view& line)
 {
+    const char* newline;
+    // Until a line end is in the buffer, the buffer is full, or the file has nothing more.
     for (;;) {
-        char* start = reader.buffer.get() + reader.begin;
-        std::size_t unread = reader.end - reader.begin;
-        auto* newline = static_cast<char*>(std::memchr(start, '\n', unread));
-        std::size_t length = newline ? static_cast<std::size_t>(newline - start) : unread;
-        if (newline || unread == block_size || (!fill(reader) && unread > 0)) {
-            if (std::ferror(reader.file)) return line_outcome::error;
-            start = reader.buffer.get() + reader.begin;  // the fill may have moved it
-            reader.begin += newline ? length + 1 : length;
-            if (length > 0 && start[length - 1] == '\r') --length;
-            line = {start, length};
-            ++reader.lines_read;
-            return line_outcome::line;
-        }
-        if (reader.begin == reader.end && reader.drained)
-            return std::ferror(reader.file) ? line_outcome::error : line_outcome::end;
+        newline = static_cast<const char*>(
+            std::memchr(reader.buffer.get() + reader.begin, '\n', reader.end - reader.begin));
+        if (newline || reader.end - reader.begin == block_size || !fill(reader)) break;
     }
+    if (std::ferror(reader.file)) return line_outcome::error;
+    const char* start = reader.buffer.get() + reader.begin;
+    std::size_t length = newline ? static_cast<std::size_t>(newline - start) : reader.end - reader.begin;
+    if (!newline && length == 0) return line_outcome::end;
+    reader.begin += newline ? length + 1 : length;
+    if (length > 0 && start[length - 1] == '\r') --length;
+    line = {start, length};
+    ++reader.lines_read;
+    return line_outcome::line;
 }
 
 std::size_t count_remaining_lines(result_file_reader& reader)
@@ -69,32 +68,36 @@ std::size_t count_remaining_lines(result_file_reader& reader)
     return count;
 }
 
-// The lines of a file, counted by its line ends in one quick pass.
-bool count_lines(const std::string& path, std::size_t& count, std::string& problem)
+// Opens a file for reading through a block buffer; false, with `problem` naming the file, when
+// it is a folder or cannot be opened.
+bool open_reader(const std::string& path, result_file_reader& reader, std::string& problem)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    reader.path = path;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        problem = shown_safely(path) + ": is a directory";
+        return false;
+    }
+    reader.file = std::fopen(path.c_str(), "rb");
+    if (!reader.file) {
         problem = cannot_read(path, errno);
         return false;
     }
-    std::unique_ptr<char[]> block(new char[block_size]);
-    count = 0;
-    char last = '\n';
-    for (std::size_t got; (got = std::fread(block.get(), 1, block_size, file)) > 0;) {
-        for (const char* at = block.get(); (at = static_cast<const char*>(std::memchr(at, '\n', block.get() + got - at)));
-             ++at)
-            ++count;
-        last = block[got - 1];
-    }
-    bool failed = std::ferror(file);
-    int error = errno;
-    std::fclose(file);
-    if (failed) {
-        problem = cannot_read(path, error);
-        return false;
-    }
-    if (last != '\n') ++count;
+    reader.buffer.reset(new char[block_size]);
     return true;
+}
+
+// The lines of a file, counted in a pass of their own: the thinning needs the count before the
+// first point.
+bool count_lines(const std::string& path, std::size_t& count, std::string& problem)
+{
+    result_file_reader counter;
+    bool opened = open_reader(path, counter, problem);
+    if (opened) count = count_remaining_lines(counter);
+    bool failed = opened && std::ferror(counter.file);
+    if (failed) problem = cannot_read(path, errno);
+    if (counter.file) std::fclose(counter.file);
+    return opened && !failed;
 }
 
 std::string not_from_one_run(const std::string& path, std::size_t lines, std::size_t first_lines)
@@ -109,18 +112,7 @@ bool open_result_set(const std::string& folder, result_set_reader& reader, std::
 {
     for (int i = 0; i < result_file_count; ++i) {
         result_file_reader& file = reader.files[i];
-        file.path = folder + "/" + result_file_name(i + 1);
-        std::error_code ignored;
-        if (std::filesystem::is_directory(file.path, ignored)) {
-            problem = shown_safely(file.path) + ": is a directory";
-            return false;
-        }
-        file.file = std::fopen(file.path.c_str(), "rb");
-        if (!file.file) {
-            problem = cannot_read(file.path, errno);
-            return false;
-        }
-        file.buffer.reset(new char[block_size]);
+        if (!open_reader(folder + "/" + result_file_name(i + 1), file, problem)) return false;
         if (!fill(file)) {
             problem = std::ferror(file.file) ? cannot_read(file.path, errno)
                                              : shown_safely(file.path) + ": holds no result line";

@@ -30,11 +30,8 @@ bool open_output_files(output_file_table& table, std::string_view folder, error_
         const output_file_entry& entry = table.entries[i];
         result_file_opening opening = open_result_file(entry.path.c_str());
         if (opening.descriptor < 0) {
-            if (opening.is_fifo_without_reader)
-                report_error(errors, {"cannot open ", entry.path, " for writing: ", system_reason(opening.error).text,
-                                      " (a FIFO that no process is reading)"});
-            else
-                report_open_failure(errors, entry.path, opening.error);
+            report_open_failure(errors, entry.path, opening.error,
+                                opening.is_fifo_without_reader ? " (a FIFO that no process is reading)" : "");
             close_all(descriptors, i);
             return false;
         }

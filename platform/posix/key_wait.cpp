@@ -17,16 +17,25 @@ namespace {
 // How long the bytes of one key's sequence may lag behind each other.
 constexpr int key_sequence_gap_milliseconds = 100;
 
-// Signals that end the process by default; while the terminal is raw each of them first
-// puts the saved mode back. One that was ignored when the wait began (SIGHUP under nohup,
-// SIGINT and SIGQUIT in a background job of a script) stays ignored.
-constexpr int ending_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2};
-constexpr int ending_signal_count = sizeof ending_signals / sizeof ending_signals[0];
+void restore_mode_and_end(int signal_number);
+void restore_mode_and_stop(int signal_number);
+void reenter_raw_mode(int signal_number);
 
-// Job control: SIGTSTP gives the terminal back as it was found and stops; SIGCONT, after
-// whatever stop, makes it raw again, whatever the shell did to it meanwhile.
-constexpr int job_control_signals[] = {SIGTSTP, SIGCONT};
-constexpr int job_control_signal_count = 2;
+// The signals the key wait handles while the terminal is raw. Those that end the process by
+// default first put the saved mode back. Job control: SIGTSTP gives the terminal back as it
+// was found and stops; SIGCONT, after whatever stop, makes it raw again, whatever the shell did
+// to it meanwhile. One that was ignored when the wait began (SIGHUP under nohup, SIGINT and
+// SIGQUIT in a background job of a script) stays ignored.
+struct handled_signal {
+    int number;
+    void (*handler)(int);
+};
+constexpr handled_signal handled_signals[] = {
+    {SIGHUP, restore_mode_and_end},  {SIGINT, restore_mode_and_end},  {SIGQUIT, restore_mode_and_end},
+    {SIGTERM, restore_mode_and_end}, {SIGALRM, restore_mode_and_end}, {SIGUSR1, restore_mode_and_end},
+    {SIGUSR2, restore_mode_and_end}, {SIGTSTP, restore_mode_and_stop}, {SIGCONT, reenter_raw_mode},
+};
+constexpr int handled_signal_count = sizeof handled_signals / sizeof handled_signals[0];
 
 // What the signal handlers must reach, and nothing else: set on entering the key wait,
 // cleared on leaving it.
@@ -34,10 +43,8 @@ struct key_wait_signal_context {
     int terminal = -1;
     termios saved_mode{};  // as found when the wait began; put back on every way out
     termios raw_mode{};
-    struct sigaction previous_ending[ending_signal_count]{};
-    bool ending_handled[ending_signal_count]{};
-    struct sigaction previous_job_control[job_control_signal_count]{};
-    bool job_control_handled[job_control_signal_count]{};
+    struct sigaction previous[handled_signal_count]{};
+    bool handled[handled_signal_count]{};
     ending_action on_ending{nullptr, nullptr};
 };
 key_wait_signal_context signal_context;
@@ -79,35 +86,29 @@ void reenter_raw_mode(int)
     errno = saved_errno;
 }
 
-// Installs `handler` for the signal unless the signal is ignored; true when installed.
-bool handle_unless_ignored(int signal_number, void (*handler)(int), struct sigaction& previous)
-{
-    if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return false;
-    struct sigaction action {};
-    action.sa_handler = handler;
-    // No handler of the key wait runs inside another: each sees the terminal in a known state.
-    sigemptyset(&action.sa_mask);
-    for (int other : ending_signals) sigaddset(&action.sa_mask, other);
-    for (int other : job_control_signals) sigaddset(&action.sa_mask, other);
-    return sigaction(signal_number, &action, nullptr) == 0;
-}
-
+// Installs each handler unless its signal is ignored.
 void install_handlers()
 {
     key_wait_signal_context& context = signal_context;
-    for (int i = 0; i < ending_signal_count; ++i)
-        context.ending_handled[i] = handle_unless_ignored(ending_signals[i], restore_mode_and_end, context.previous_ending[i]);
-    context.job_control_handled[0] = handle_unless_ignored(SIGTSTP, restore_mode_and_stop, context.previous_job_control[0]);
-    context.job_control_handled[1] = handle_unless_ignored(SIGCONT, reenter_raw_mode, context.previous_job_control[1]);
+    struct sigaction action {};
+    // No handler of the key wait runs inside another: each sees the terminal in a known state.
+    sigemptyset(&action.sa_mask);
+    for (const handled_signal& signal : handled_signals) sigaddset(&action.sa_mask, signal.number);
+    for (int i = 0; i < handled_signal_count; ++i) {
+        const handled_signal& signal = handled_signals[i];
+        context.handled[i] = false;
+        if (sigaction(signal.number, nullptr, &context.previous[i]) != 0 || context.previous[i].sa_handler == SIG_IGN)
+            continue;
+        action.sa_handler = signal.handler;
+        context.handled[i] = sigaction(signal.number, &action, nullptr) == 0;
+    }
 }
 
 void restore_handlers()
 {
     key_wait_signal_context& context = signal_context;
-    for (int i = 0; i < ending_signal_count; ++i)
-        if (context.ending_handled[i]) sigaction(ending_signals[i], &context.previous_ending[i], nullptr);
-    for (int i = 0; i < job_control_signal_count; ++i)
-        if (context.job_control_handled[i]) sigaction(job_control_signals[i], &context.previous_job_control[i], nullptr);
+    for (int i = 0; i < handled_signal_count; ++i)
+        if (context.handled[i]) sigaction(handled_signals[i].number, &context.previous[i], nullptr);
 }
 
 // Raw mode: no echo, no line editing, no waiting for Enter, Ctrl+C as byte 3, Enter as 13.

@@ -7,7 +7,8 @@ int main()
 {
     using namespace sdof_frf;
     apply_start_up_settings();
-    const error_channel standard_error{standard_error_descriptor};
+    // Like every line of the program, its messages end in CR LF on every platform.
+    const error_channel standard_error{standard_error_descriptor, "sdof_frf", "\r\n"};
     answer_source answers;
     attach_answer_source(answers, standard_input_descriptor);
     text_stream standard_output;

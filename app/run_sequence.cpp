@@ -1,11 +1,12 @@
 #include "app/run_sequence.h"
 
+#include "app/output_listing.h"
 #include "model/parameter_dialogue.h"
 #include "platform/key_wait.h"
 #include "response/frequency_grid.h"
 #include "response/frequency_sweep.h"
 #include "results/output_file_table.h"
-#include "text/print_formatted.h"
+#include "stream/print_formatted.h"
 
 namespace sdof_frf {
 
@@ -13,11 +14,12 @@ namespace {
 
 void print_banner(text_stream& output)
 {
-    print_formatted(output, "\n\n sdof_frf   version 1.1   July 27, 2005 \n");
-    print_formatted(output, "\n by the sdof_frf developers \n");
-    print_formatted(output, "\n This program generates a set of transfer functions ");
-    print_formatted(output, "\n for a single-degree-of-freedom system subjected to ");
-    print_formatted(output, "\n an excitation force.\n");
+    // The program's own title line, whatever version a package of it carries.
+    print_text(output, "\n\n sdof_frf   version 1.1   July 27, 2005 \n");
+    print_text(output, "\n by the sdof_frf developers \n");
+    print_text(output, "\n This program generates a set of transfer functions ");
+    print_text(output, "\n for a single-degree-of-freedom system subjected to ");
+    print_text(output, "\n an excitation force.\n");
 }
 
 // What still sits in buffers while the closing key is awaited.
@@ -50,7 +52,7 @@ std::int32_t run_program(const run_surroundings& surroundings)
         run_frequency_sweep(model, point_count, files);
         list_output_files(files, output);
     }
-    print_formatted(output, "\n Press any key to exit");
+    print_text(output, "\n Press any key to exit");
     unwritten_text unwritten{output, files};
     std::optional<std::int32_t> key = wait_for_key({write_out_quietly, &unwritten});
     stream_write_out(output);

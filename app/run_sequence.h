@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "model/answer_source.h"
-#include "platform/error_report.h"
-#include "text/text_stream.h"
+#include "stream/error_report.h"
+#include "stream/text_stream.h"
 
 namespace sdof_frf {
 

@@ -11,12 +11,12 @@ namespace sdof_frf {
 inline system_parameters fine_grid_model()
 {
     system_parameters model{};
-    model.unit_system = 2;
-    model.input_method = 1;
+    model.unit_system = units::metric;
+    model.input_method = model_input::mass_and_stiffness;
     model.mass = 1.0;
     model.stiffness = 1000.0;
     model.natural_frequency = natural_frequency_from(1000.0, 1.0);
-    model.damping_format = 1;
+    model.damping_format = damping_input::damping_ratio;
     model.damping_ratio = 0.05;
     model.amplification_factor = 10.0;
     model.frequency_step = 0.0001;

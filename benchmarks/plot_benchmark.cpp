@@ -42,7 +42,8 @@ void write_files(benchmark::State& state, const std::string& folder)
         for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
         sync();
         state.ResumeTiming();
-        if (!open_output_files(*files, folder, {2})) state.SkipWithError("cannot open the result files");
+        if (!open_output_files(*files, folder, {2, "sdof_frf", "\r\n"}))
+            state.SkipWithError("cannot open the result files");
         run_frequency_sweep(model, grid_points, *files);
         close_output_files(*files);
     }
@@ -55,8 +56,7 @@ void plot_files(benchmark::State& state, const std::string& folder)
     options.folder = folder;
     options.output = folder + "/../sdof_frf_benchmark_plot.svg";
     for (auto _ : state) {
-        plot_outcome outcome = run_plot_command(options);
-        if (outcome.status != 0) state.SkipWithError(outcome.message.c_str());
+        if (run_plot_command(options, {2, "sdof_frf_plot", "\n"}) != 0) state.SkipWithError("the plot failed");
     }
     std::filesystem::remove(options.output);
     state.counters["items"] = static_cast<double>(grid_points);
@@ -67,9 +67,9 @@ void read_and_thin(benchmark::State& state, const std::string& folder)
     for (auto _ : state) {
         auto reader = std::make_unique<result_set_reader>();
         auto data = std::make_unique<plot_data>();
-        std::string problem;
-        if (!open_result_set(folder, *reader, problem) || !collect_plot_data(*reader, false, *data, problem))
-            state.SkipWithError(problem.c_str());
+        const error_channel errors{2, "sdof_frf_plot", "\n"};
+        if (!open_result_set(folder, *reader, errors) || !collect_plot_data(*reader, false, *data, errors))
+            state.SkipWithError("the files cannot be read");
         close_result_set(*reader);
         benchmark::DoNotOptimize(data->natural_frequency);
     }

@@ -22,30 +22,30 @@
 #include "model/system_parameters.h"
 #include "response/frequency_grid.h"
 #include "response/frequency_sweep.h"
-#include "response/transfer_function.h"
 #include "results/output_file_table.h"
 
 namespace {
 
 using namespace sdof_frf;
 
-constexpr const char* baseline_names[output_slot_count] = {
+constexpr const char* baseline_names[result_file_count] = {
     "b01.out", "b02.out", "b03.out", "b04.out", "b05.out", "b06.out", "b07.out",
     "b08.out", "b09.out", "b10.out", "b11.out", "b12.out", "b13.out", "b14.out"};
 
 const system_parameters model = fine_grid_model();
 const std::int64_t grid_points = fine_grid_points();
 
+// The program's own sweep, handing each value to `write` in slot order.
 template <typename Write>
 void sweep_with(Write write)
 {
-    const double zero_square = square(0.0);
-    for (std::int32_t index = 0; index < grid_points; ++index) {
-        const sweep_point point = form_sweep_point(index, model);
-        const member_terms terms = form_member_terms(point, zero_square, model);
-        for (int member = 1; member <= transfer_function_count; ++member)
-            write(member, point.frequency, evaluate_transfer_function(static_cast<transfer_function>(member), terms));
-    }
+    sweep_grid(model, grid_points, [&](const sweep_point& point, const point_values& values) {
+        for (transfer_function function : all_transfer_functions) {
+            const transfer_value& value = values[index_of(function)];
+            write(slot_of(function, result_form::complex), point.frequency, value.real, value.imag);
+            write(slot_of(function, result_form::magnitude_phase), point.frequency, value.magnitude, value.phase);
+        }
+    });
 }
 
 // Outside the timing: no result files left, nothing left for the disk to write back.
@@ -62,7 +62,8 @@ void program(benchmark::State& state, const std::string& folder)
     auto files = std::make_unique<output_file_table>();
     for (auto _ : state) {
         start_clean(state, folder);
-        if (!open_output_files(*files, folder, {2})) state.SkipWithError("cannot open the result files");
+        if (!open_output_files(*files, folder, {2, "sdof_frf", "\r\n"}))
+            state.SkipWithError("cannot open the result files");
         run_frequency_sweep(model, grid_points, *files);
         close_output_files(*files);
     }
@@ -73,11 +74,10 @@ void plain_baseline(benchmark::State& state, const std::string& folder)
 {
     for (auto _ : state) {
         start_clean(state, folder);
-        FILE* files[output_slot_count];
-        for (int i = 0; i < output_slot_count; ++i) files[i] = std::fopen((folder + "/" + baseline_names[i]).c_str(), "w");
-        sweep_with([&](int member, double frequency, const transfer_value& value) {
-            std::fprintf(files[2 * member - 2], " %12.6e %12.6e %12.6e \n", frequency, value.real, value.imag);
-            std::fprintf(files[2 * member - 1], " %12.6e %12.6e %12.6e \n", frequency, value.magnitude, value.phase);
+        FILE* files[result_file_count];
+        for (int i = 0; i < result_file_count; ++i) files[i] = std::fopen((folder + "/" + baseline_names[i]).c_str(), "w");
+        sweep_with([&](output_slot slot, double first, double second, double third) {
+            std::fprintf(files[index_of(slot)], " %12.6e %12.6e %12.6e \n", first, second, third);
         });
         for (FILE* file : files) std::fclose(file);
     }
@@ -98,23 +98,20 @@ void floor_of_arithmetic_and_writes(benchmark::State& state, const std::string& 
     std::memset(block, ' ', sizeof block);
     for (auto _ : state) {
         start_clean(state, folder);
-        int descriptors[output_slot_count];
-        std::size_t pending[output_slot_count] = {};
-        for (int i = 0; i < output_slot_count; ++i)
+        int descriptors[result_file_count];
+        std::size_t pending[result_file_count] = {};
+        for (int i = 0; i < result_file_count; ++i)
             descriptors[i] = open((folder + "/" + baseline_names[i]).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // The same bytes, file by file in the sweep's order, in writes of 4096 bytes.
-        auto add = [&](int slot, std::size_t bytes) {
-            pending[slot - 1] += bytes;
-            if (pending[slot - 1] >= sizeof block) {
-                pending[slot - 1] -= sizeof block;
-                if (write(descriptors[slot - 1], block, sizeof block) != sizeof block) state.SkipWithError("write");
+        sweep_with([&](output_slot slot, double first, double second, double third) {
+            std::size_t& bytes = pending[index_of(slot)];
+            bytes += line_bytes(first, second, third);
+            if (bytes >= sizeof block) {
+                bytes -= sizeof block;
+                if (write(descriptors[index_of(slot)], block, sizeof block) != sizeof block) state.SkipWithError("write");
             }
-        };
-        sweep_with([&](int member, double frequency, const transfer_value& value) {
-            add(2 * member - 1, line_bytes(frequency, value.real, value.imag));
-            add(2 * member, line_bytes(frequency, value.magnitude, value.phase));
         });
-        for (int i = 0; i < output_slot_count; ++i) {
+        for (int i = 0; i < result_file_count; ++i) {
             if (write(descriptors[i], block, pending[i]) != static_cast<ssize_t>(pending[i])) state.SkipWithError("write");
             close(descriptors[i]);
         }

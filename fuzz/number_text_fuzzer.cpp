@@ -9,7 +9,7 @@
 #include "tests/support/exact_decimal_reference.h"
 #include "text/number_text.h"
 #include "text/number_text_limits.h"
-#include "text/print_formatted.h"
+#include "stream/print_formatted.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The g-style through the formatted print of the input summary, its field included.
     text_stream stream;
-    attach_stream(stream, -1, "memory", false, {-1});
+    attach_stream(stream, -1, "memory", false, {-1, "", ""});
     FUZZ_CHECK(print_formatted(stream, "%8.4g", value) == static_cast<int>(in_field_of_8(expected_g).size()));
     FUZZ_CHECK(std::string(stream.buffer, stream.bytes) == in_field_of_8(expected_g));
     return 0;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "plot/result_line.h"
+#include "results/result_line.h"
 #include "text/number_text.h"
 #include "text/number_text_limits.h"
 

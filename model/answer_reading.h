@@ -11,7 +11,9 @@ namespace sdof_frf {
 void read_integer_answer(answer_source& source, std::int32_t& field);
 void read_real_answer(answer_source& source, double& field);
 
-// The most characters after the sign that a real answer may take.
+// The most characters after the sign that a real answer may take. The program has always read
+// numbers through a buffer of 350 characters with its terminating NUL; answer files written for
+// it must keep their meaning, so a 350th character starts the next read.
 inline constexpr int longest_real_answer = 349;
 
 }  // namespace sdof_frf

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/system_parameters.h"
-#include "text/text_stream.h"
+#include "stream/text_stream.h"
 
 namespace sdof_frf {
 

@@ -2,7 +2,7 @@
 
 #include "model/answer_source.h"
 #include "model/system_parameters.h"
-#include "text/text_stream.h"
+#include "stream/text_stream.h"
 
 namespace sdof_frf {
 

@@ -14,8 +14,16 @@ inline constexpr int standard_error_descriptor = 2;
 int write_all(int descriptor, const char* bytes, std::size_t length);
 
 // Reads what is there, at least one byte, waiting when nothing is; the count, 0 at the end of
-// input, -1 when the descriptor cannot be read. Interruptions are retried.
-long read_some(int descriptor, unsigned char* into, std::size_t room);
+// input, -1 when the descriptor cannot be read (with the system's error number in `error`
+// when given). Interruptions are retried.
+long read_some(int descriptor, unsigned char* into, std::size_t room, int* error = nullptr);
+
+// Opens an existing file for reading; the descriptor, or -1 with the system's error number.
+struct file_opening {
+    int descriptor;
+    int error;
+};
+file_opening open_for_reading(const char* path);
 
 // True when the descriptor is a console or terminal, where each print must be shown at once.
 bool is_terminal(int descriptor);

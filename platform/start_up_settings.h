@@ -13,4 +13,8 @@ void apply_start_up_settings();
 // meant for the console.
 void open_missing_standard_descriptors();
 
+// A reader that goes away (a closed pipe, a child that stopped reading) makes a write fail
+// with its own error instead of ending the process.
+void ignore_broken_pipes();
+
 }  // namespace sdof_frf

@@ -38,17 +38,17 @@ std::string gnuplot_reason(std::string_view output)
     return shown_safely(first_line.substr(0, longest_reason));
 }
 
-bool run_gnuplot(const std::string& script, std::string& problem)
+bool run_gnuplot(const std::string& script, const error_channel& errors)
 {
     child_process_outcome outcome = run_child_process("gnuplot", script, {"LC_ALL=C.UTF-8"}, kept_output);
     if (outcome.start_error != 0) {
-        problem = std::string("cannot run gnuplot: ") + system_reason(outcome.start_error).text;
-        if (outcome.start_error == ENOENT) problem += " (install the gnuplot-nox package)";
+        report_error(errors, {"cannot run gnuplot: ", system_reason(outcome.start_error).text,
+                              outcome.start_error == ENOENT ? " (install the gnuplot-nox package)" : ""});
         return false;
     }
     if (!outcome.succeeded) {
         std::string reason = gnuplot_reason(outcome.output);
-        problem = "gnuplot failed to draw the picture" + (reason.empty() ? std::string() : ": " + reason);
+        report_error(errors, {"gnuplot failed to draw the picture", reason.empty() ? "" : ": ", reason});
         return false;
     }
     return true;

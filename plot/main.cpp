@@ -1,6 +1,6 @@
-#include <cstdio>
 #include <string>
 
+#include "platform/descriptor_io.h"
 #include "platform/start_up_settings.h"
 #include "plot/message_text.h"
 #include "plot/plot_command.h"
@@ -10,22 +10,23 @@ int main(int argc, char** argv)
 {
     using namespace sdof_frf;
     open_missing_standard_descriptors();
+    // gnuplot may stop reading its script early: a failed write to it, not the end of ours.
+    ignore_broken_pipes();
+    const error_channel standard_error{standard_error_descriptor, "sdof_frf_plot", "\n"};
     plot_options options;
-    std::string problem;
-    if (!read_plot_options(argc, argv, options, problem)) {
-        std::fprintf(stderr, "sdof_frf_plot: %s\n\n%.*s", problem.c_str(), static_cast<int>(plot_usage().size()),
-                     plot_usage().data());
+    if (!read_plot_options(argc, argv, options, standard_error)) {
+        write_all(standard_error_descriptor, "\n", 1);
+        write_all(standard_error_descriptor, plot_usage().data(), plot_usage().size());
         return 2;
     }
     if (options.help) {
-        std::fwrite(plot_usage().data(), 1, plot_usage().size(), stdout);
+        write_all(standard_output_descriptor, plot_usage().data(), plot_usage().size());
         return 0;
     }
-    plot_outcome outcome = run_plot_command(options);
-    if (outcome.status != 0) {
-        std::fprintf(stderr, "sdof_frf_plot: %s\n", outcome.message.c_str());
-        return outcome.status;
+    const int status = run_plot_command(options, standard_error);
+    if (status == 0) {
+        const std::string shown = shown_safely(options.output) + "\n";
+        write_all(standard_output_descriptor, shown.data(), shown.size());
     }
-    std::printf("%s\n", shown_safely(options.output).c_str());
-    return 0;
+    return status;
 }

@@ -1,18 +1,13 @@
 #pragma once
 
-#include <string>
-
 #include "plot/plot_options.h"
+#include "stream/error_report.h"
 
 namespace sdof_frf {
 
-struct plot_outcome {
-    int status;           // the exit status: 0 drawn, 1 failed, 2 the command line
-    std::string message;  // one line for standard error when it failed, safe to show
-};
-
 // Reads the result files of options.folder as they stream past and draws the picture into
-// options.output, which keeps its earlier picture unless the new one is complete.
-plot_outcome run_plot_command(const plot_options& options);
+// options.output, which keeps its earlier picture unless the new one is complete. Returns the
+// exit status: 0 drawn, 1 failed, 2 the command line; a failure is reported in one line.
+int run_plot_command(const plot_options& options, const error_channel& errors);
 
 }  // namespace sdof_frf

@@ -46,7 +46,7 @@ double median_natural_frequency(std::vector<double> estimates)
     return estimates[estimates.size() / 2];
 }
 
-bool collect_plot_data(result_set_reader& reader, bool log_frequency, plot_data& data, std::string& problem)
+bool collect_plot_data(result_set_reader& reader, bool log_frequency, plot_data& data, const error_channel& errors)
 {
     for (int panel = 0; panel < panel_count; ++panel)
         data.curves[panel] =
@@ -55,27 +55,28 @@ bool collect_plot_data(result_set_reader& reader, bool log_frequency, plot_data&
     std::vector<double> estimates;
     result_point point;
     for (std::size_t line = 0;; ++line) {
-        read_outcome outcome = read_result_point(reader, point, problem);
+        read_outcome outcome = read_result_point(reader, point, errors);
         if (outcome == read_outcome::problem) return false;
         if (outcome == read_outcome::end) break;
         if (line >= reader.line_count) {
-            problem = "the result files changed while they were read";
+            report_error(errors, {"the result files changed while they were read"});
             return false;
         }
         const double frequency =
             log_frequency ? on_logarithmic_axis(point.frequency) : on_linear_axis(point.frequency);
-        for (int k = 0; k < response_function_count; ++k) {
-            const double real = on_linear_axis(point.values[2 * k][0]), imag = on_linear_axis(point.values[2 * k][1]);
-            const double magnitude = point.values[2 * k + 1][0], phase = point.values[2 * k + 1][1];
+        for (transfer_function function : all_transfer_functions) {
+            const auto [magnitude, phase] = values_in(point, function, result_form::magnitude_phase);
             // A magnitude axis is logarithmic; the phase of a zero value means nothing.
             const double drawn_magnitude = on_logarithmic_axis(magnitude);
             const double drawn_phase = magnitude == 0.0 ? not_a_number : on_linear_axis(phase);
-            draw(data, 2 * k, {line, {frequency, drawn_magnitude}});
-            draw(data, 2 * k + 1, {line, {frequency, drawn_phase}});
-            if (k == nyquist_function) draw(data, nyquist_panel, {line, {real, imag}});
+            draw(data, magnitude_panel(function), {line, {frequency, drawn_magnitude}});
+            draw(data, phase_panel(function), {line, {frequency, drawn_phase}});
         }
+        const auto [real, imag] = values_in(point, nyquist_function, result_form::complex);
+        draw(data, nyquist_panel, {line, {on_linear_axis(real), on_linear_axis(imag)}});
         if (line % stride == 0) {
-            double estimate = natural_frequency_at(point.frequency, point.values[0][0], point.values[0][1]);
+            const auto [nd_real, nd_imag] = values_in(point, transfer_function::nd_compliance, result_form::complex);
+            double estimate = natural_frequency_at(point.frequency, nd_real, nd_imag);
             if (!std::isnan(estimate)) estimates.push_back(estimate);
         }
     }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <vector>
 
 #include "plot/curve_thinning.h"
@@ -12,11 +11,14 @@
 
 namespace sdof_frf {
 
-// Panels: function k's magnitude at 2k and its phase at 2k + 1 (k from 0), the Nyquist plot
-// of the compliance last.
-inline constexpr int panel_count = 2 * response_function_count + 1;
+// Panels in drawing order: each transfer function's magnitude, then its phase, in catalogue
+// order; the Nyquist plot of the compliance last.
+inline constexpr int panel_count = 2 * transfer_function_count + 1;
 inline constexpr int nyquist_panel = panel_count - 1;
-inline constexpr int nyquist_function = 1;  // the compliance, in catalogue order
+inline constexpr transfer_function nyquist_function = transfer_function::compliance;
+
+constexpr int magnitude_panel(transfer_function function) { return 2 * static_cast<int>(function); }
+constexpr int phase_panel(transfer_function function) { return magnitude_panel(function) + 1; }
 
 // What the picture is drawn from, gathered in one pass over the files: memory stays the same
 // whatever their length.
@@ -27,8 +29,8 @@ struct plot_data {
 };
 
 // Reads every grid point of the result set. With `log_frequency` the frequencies that a
-// logarithmic axis cannot show become gaps. False, with `problem` set, on a bad file.
-bool collect_plot_data(result_set_reader& reader, bool log_frequency, plot_data& data, std::string& problem);
+// logarithmic axis cannot show become gaps. False, after a message, on a bad file.
+bool collect_plot_data(result_set_reader& reader, bool log_frequency, plot_data& data, const error_channel& errors);
 
 // The natural frequency that the non-dimensional compliance implies at a point (the files
 // carry no parameters): 1 / H_nd = (1 - (f/fn)²) + j 2ζ f/fn, so fn = f / √(1 - Re(1 / H_nd)).

@@ -38,12 +38,12 @@ std::string_view plot_usage()
            "failed; 2 for a command line it does not understand.\n";
 }
 
-bool read_plot_options(int argc, const char* const* argv, plot_options& options, std::string& problem)
+bool read_plot_options(int argc, const char* const* argv, plot_options& options, const error_channel& errors)
 {
     bool folder_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        // "--name=value" or "--name value"; false, with the problem set, when the value is missing.
+        // "--name=value" or "--name value"; false when the value is missing.
         auto value_of = [&](std::string_view name, std::string& value, bool& matched) {
             matched = argument == name || (argument.starts_with(name) && argument[name.size()] == '=');
             if (!matched) return false;
@@ -63,27 +63,27 @@ bool read_plot_options(int argc, const char* const* argv, plot_options& options,
             options.log_frequency = true;
         } else if (value_of("--units", value, matched) || matched) {
             if (value == "english") {
-                options.units = unit_labels::english;
+                options.unit_system = units::english;
             } else if (value == "metric") {
-                options.units = unit_labels::metric;
+                options.unit_system = units::metric;
             } else {
-                problem = "--units takes english or metric, not \"" + shown_safely(value) + "\"";
+                report_error(errors, {"--units takes english or metric, not \"", shown_safely(value), "\""});
                 return false;
             }
         } else if (value_of("--output", value, matched) || matched) {
             if (value.empty()) {
-                problem = "--output needs a file name";
+                report_error(errors, {"--output needs a file name"});
                 return false;
             }
             options.output = value;
         } else if (argument.starts_with("-")) {
-            problem = "unknown option \"" + shown_safely(argument) + "\"";
+            report_error(errors, {"unknown option \"", shown_safely(argument), "\""});
             return false;
         } else if (folder_given) {
-            problem = "only one folder can be given";
+            report_error(errors, {"only one folder can be given"});
             return false;
         } else if (argument.empty()) {
-            problem = "the folder name is empty";
+            report_error(errors, {"the folder name is empty"});
             return false;
         } else {
             options.folder = argument;

@@ -1,23 +1,24 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace sdof_frf {
+#include "model/system_parameters.h"
+#include "stream/error_report.h"
 
-enum class unit_labels { quantity_only, english, metric };
+namespace sdof_frf {
 
 struct plot_options {
     std::string folder = ".";
     std::string output;  // the picture; sdof_frf_plots.svg in the folder unless --output names one
-    unit_labels units = unit_labels::quantity_only;
+    std::optional<units> unit_system;  // without it the labels name the quantity only
     bool log_frequency = false;
     bool help = false;
 };
 
-// Reads the command line; false, with `problem` set (naming the option), when it is not
-// understood.
-bool read_plot_options(int argc, const char* const* argv, plot_options& options, std::string& problem);
+// Reads the command line; false, after a message naming the option, when it is not understood.
+bool read_plot_options(int argc, const char* const* argv, plot_options& options, const error_channel& errors);
 
 // What --help shows.
 std::string_view plot_usage();

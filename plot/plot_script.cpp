@@ -35,20 +35,22 @@ std::string quoted(std::string_view text)
     return result + "'";
 }
 
-std::string unit_suffix(const response_function_entry& function, unit_labels units)
+std::string unit_suffix(const transfer_function_entry& function, std::optional<units> unit_system)
 {
-    if (units == unit_labels::quantity_only) return "";
-    const std::string_view unit = units == unit_labels::metric ? function.metric_unit : function.english_unit;
+    if (!unit_system) return "";
+    const std::string_view unit = *unit_system == units::metric ? function.metric_unit : function.english_unit;
     return std::string(" (").append(unit).append(")");
 }
 
 // The name of a panel's data block in the script.
 std::string data_block_name(int panel)
 {
-    if (panel == nyquist_panel)
-        return std::string("$").append(response_functions[nyquist_function].name).append("_nyquist");
-    const std::string_view name = response_functions[panel / 2].name;
-    return std::string("$").append(name).append(panel % 2 == 0 ? "_magnitude" : "_phase");
+    if (panel == nyquist_panel) return std::string("$").append(entry_of(nyquist_function).name).append("_nyquist");
+    for (transfer_function function : all_transfer_functions) {
+        if (panel == magnitude_panel(function)) return std::string("$").append(entry_of(function).name).append("_magnitude");
+        if (panel == phase_panel(function)) return std::string("$").append(entry_of(function).name).append("_phase");
+    }
+    return "";
 }
 
 void append_data_block(std::string& script, int panel, const curve_thinning& curve)
@@ -173,34 +175,35 @@ std::string make_plot_script(const plot_data& data, const plot_options& options,
 
     // Four columns; each function a magnitude panel over its phase panel; the Nyquist plot last.
     const double width = 0.25, height = 0.235, top = 0.955;
-    for (int k = 0; k < response_function_count; ++k) {
-        const response_function_entry& function = response_functions[k];
+    for (transfer_function each : all_transfer_functions) {
+        const transfer_function_entry& function = entry_of(each);
+        const int k = static_cast<int>(index_of(each));
         const int column = k % 4, half = k / 4;
         const double magnitude_y = top - height * (2 * half + 1);
 
-        const panel_extent& magnitude = data.panels[2 * k];
+        const panel_extent& magnitude = data.panels[magnitude_panel(each)];
         place(script, {column * width, magnitude_y, width, height});
         mark_natural_frequency(script, data.natural_frequency, magnitude);
         script += "set title " + quoted(std::string(function.title) + ": magnitude") + "\n";
         script += "set logscale y\nset ytics auto\nset format y '%g'\n";
-        script += "set ylabel " + quoted("magnitude" + unit_suffix(function, options.units)) + "\n";
-        plot_panel(script, magnitude, {log_x, true, false}, data_block_name(2 * k) + " using 1:2",
+        script += "set ylabel " + quoted("magnitude" + unit_suffix(function, options.unit_system)) + "\n";
+        plot_panel(script, magnitude, {log_x, true, false}, data_block_name(magnitude_panel(each)) + " using 1:2",
                    " linecolor rgb '#1f5fa8' title " + quoted(std::string(function.name) + " magnitude"));
 
-        const panel_extent& phase = data.panels[2 * k + 1];
+        const panel_extent& phase = data.panels[phase_panel(each)];
         place(script, {column * width, magnitude_y - height, width, height});
         mark_natural_frequency(script, data.natural_frequency, phase);
         script += "set title " + quoted(std::string(function.title) + ": phase") + "\n";
         script += "unset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n";
         script += "set ylabel 'phase (degrees, lag positive)'\n";
-        plot_panel(script, phase, {log_x, false, true}, data_block_name(2 * k + 1) + " using 1:2",
+        plot_panel(script, phase, {log_x, false, true}, data_block_name(phase_panel(each)) + " using 1:2",
                    " linecolor rgb '#1f7a3a' title " + quoted(std::string(function.name) + " phase"));
         script += "set autoscale y\nset ytics auto\n";
     }
 
     // Equal scales on both axes, so that the compliance's circle is a circle; its own margin
     // keeps the tick labels inside the picture.
-    const response_function_entry& compliance = response_functions[nyquist_function];
+    const transfer_function_entry& compliance = entry_of(nyquist_function);
     place(script, {3 * width, top - 4 * height, width, 2 * height});
     script += "unset arrow\nunset logscale x\nset format x '%g'\n";
     // Equal scales where the two spans are alike; a circle squeezed into a line is no help.
@@ -214,8 +217,8 @@ std::string make_plot_script(const plot_data& data, const plot_options& options,
     if (nyquist.drawable > 1 && std::isfinite(real_span) && real_span > 0.0)
         script += "set xtics " + number_text(tick_step_for(real_span)) + "\n";
     script += "set title 'Compliance: Nyquist plot'\n";
-    script += "set xlabel " + quoted("real part" + unit_suffix(compliance, options.units)) + "\n";
-    script += "set ylabel " + quoted("imaginary part" + unit_suffix(compliance, options.units)) + "\n";
+    script += "set xlabel " + quoted("real part" + unit_suffix(compliance, options.unit_system)) + "\n";
+    script += "set ylabel " + quoted("imaginary part" + unit_suffix(compliance, options.unit_system)) + "\n";
     plot_panel(script, data.panels[nyquist_panel], {false, false, false},
                data_block_name(nyquist_panel) + " using 1:2",
                " linecolor rgb '#7d3c98' title 'compliance Nyquist'");

@@ -42,7 +42,7 @@ value_text shown(double value)
 
 }  // namespace
 
-std::int64_t check_frequency_grid(const system_parameters& model, error_channel errors)
+std::int64_t check_frequency_grid(const system_parameters& model, const error_channel& errors)
 {
     const double natural_frequency = model.natural_frequency;
     const double step = model.frequency_step;

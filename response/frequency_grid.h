@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "model/system_parameters.h"
-#include "platform/error_report.h"
+#include "stream/error_report.h"
 
 namespace sdof_frf {
 
@@ -16,6 +16,6 @@ std::int64_t count_grid_points(double natural_frequency, double frequency_step);
 
 // The number of grid points of the model's sweep; 0 after a message on `errors` that says
 // which value makes the grid endless or too large.
-std::int64_t check_frequency_grid(const system_parameters& model, error_channel errors);
+std::int64_t check_frequency_grid(const system_parameters& model, const error_channel& errors);
 
 }  // namespace sdof_frf

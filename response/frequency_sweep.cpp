@@ -2,7 +2,6 @@
 
 #include "model/circle_constants.h"
 #include "response/ordered_arithmetic.h"
-#include "response/transfer_function.h"
 #include "results/result_record.h"
 
 namespace sdof_frf {
@@ -21,16 +20,15 @@ sweep_point form_sweep_point(std::int32_t point_index, const system_parameters& 
 
 void run_frequency_sweep(const system_parameters& model, std::int64_t point_count, output_file_table& files)
 {
-    const double zero_square = square(0.0);
-    for (std::int32_t point_index = 0; point_index < point_count; ++point_index) {
-        const sweep_point point = form_sweep_point(point_index, model);
-        const member_terms terms = form_member_terms(point, zero_square, model);
-        for (int member = 1; member <= transfer_function_count; ++member) {
-            transfer_value value = evaluate_transfer_function(static_cast<transfer_function>(member), terms);
-            write_result_record(files, 2 * member - 1, point.frequency, value.real, value.imag);
-            write_result_record(files, 2 * member, point.frequency, value.magnitude, value.phase);
+    sweep_grid(model, point_count, [&files](const sweep_point& point, const point_values& values) {
+        const result_line_lead lead = make_result_line_lead(point.frequency);  // once for the fourteen lines
+        for (transfer_function function : all_transfer_functions) {
+            const transfer_value& value = values[index_of(function)];
+            write_result_record(files, slot_of(function, result_form::complex), lead, value.real, value.imag);
+            write_result_record(files, slot_of(function, result_form::magnitude_phase), lead, value.magnitude,
+                                value.phase);
         }
-    }
+    });
 }
 
 }  // namespace sdof_frf

@@ -7,9 +7,9 @@
 
 namespace sdof_frf {
 
-member_terms form_member_terms(const sweep_point& point, double zero_square, const system_parameters& model)
+point_terms form_point_terms(const sweep_point& point, double zero_square, const system_parameters& model)
 {
-    member_terms terms;
+    point_terms terms;
     terms.characteristic_real = minus(point.omega_n_squared, point.omega_squared);
     double half_imag = times(times(model.damping_ratio, point.omega_n), point.omega);
     terms.characteristic_imag = plus(half_imag, half_imag);
@@ -33,9 +33,9 @@ transfer_value polar(double real, double imag)
     return {real, imag, magnitude, phase};
 }
 
-// Each member is N / D with the products against a constant-zero part left out, which
+// Each transfer function is N / D with the products against a constant-zero part left out, which
 // decides the sign of zero results: one product remains for each part.
-transfer_value nd_compliance_value(const member_terms& terms)
+transfer_value nd_compliance_value(const point_terms& terms)
 {
     double denominator_real = minus(1.0, square(terms.frequency_ratio));
     double half_imag = times(terms.damping_ratio, terms.frequency_ratio);
@@ -45,14 +45,14 @@ transfer_value nd_compliance_value(const member_terms& terms)
 }
 
 // Numerator (gain, 0) over the characteristic term.
-transfer_value over_characteristic(double gain, const member_terms& terms)
+transfer_value over_characteristic(double gain, const point_terms& terms)
 {
     double norm = terms.characteristic_norm;
     return polar(over(times(gain, terms.characteristic_real), norm), over(-times(gain, terms.characteristic_imag), norm));
 }
 
 // The characteristic term over a real denominator (gain, 0).
-transfer_value characteristic_over(double gain, const member_terms& terms)
+transfer_value characteristic_over(double gain, const point_terms& terms)
 {
     double norm = plus(square(gain), terms.zero_square);
     return polar(over(times(terms.characteristic_real, gain), norm), over(times(terms.characteristic_imag, gain), norm));
@@ -60,9 +60,9 @@ transfer_value characteristic_over(double gain, const member_terms& terms)
 
 }  // namespace
 
-transfer_value evaluate_transfer_function(transfer_function member, const member_terms& terms)
+transfer_value evaluate_transfer_function(transfer_function function, const point_terms& terms)
 {
-    switch (member) {
+    switch (function) {
     case transfer_function::nd_compliance: return nd_compliance_value(terms);
     case transfer_function::compliance: return over_characteristic(terms.compliance_gain, terms);
     case transfer_function::dynamic_stiffness: return characteristic_over(terms.compliance_gain, terms);

@@ -6,20 +6,7 @@
 
 namespace sdof_frf {
 
-// The members in the order of the function catalogue.
-enum class transfer_function {
-    nd_compliance = 1,
-    compliance,
-    dynamic_stiffness,
-    mobility,
-    mechanical_impedance,
-    accelerance,
-    apparent_mass,
-};
-
-inline constexpr int transfer_function_count = response_function_count;
-
-// One member's value at one point: the complex quotient and its polar form.
+// One transfer function's value at one point: the complex quotient and its polar form.
 struct transfer_value {
     double real;
     double imag;
@@ -27,21 +14,23 @@ struct transfer_value {
     double phase;  // degrees, the negative of the argument: a lag is positive
 };
 
-// The terms of one point that several members share, each formed once.
-struct member_terms {
+// The terms of one point that several transfer functions share, each formed once.
+struct point_terms {
     double characteristic_real;  // ωn² − ω²
     double characteristic_imag;  // 2ζωnω
     double compliance_gain;      // ωn² / k
     double mobility_gain;        // ωn²ω / k
     double accelerance_gain;     // −ωn²ω² / k
-    double characteristic_norm;  // square(ci) + square(cr), the denominator norm of 2, 4 and 6
+    double characteristic_norm;  // square(ci) + square(cr): the norm of compliance, mobility, accelerance
     double zero_square;          // the square of a denominator part that is the constant zero
     double frequency_ratio;
     double damping_ratio;
 };
 
-member_terms form_member_terms(const sweep_point& point, double zero_square, const system_parameters& model);
+// `zero_square` is square(0.0), formed once by the sweep: the norm of a denominator with a
+// constant-zero part adds it, as the original arithmetic did, rather than assume it is +0.
+point_terms form_point_terms(const sweep_point& point, double zero_square, const system_parameters& model);
 
-transfer_value evaluate_transfer_function(transfer_function member, const member_terms& terms);
+transfer_value evaluate_transfer_function(transfer_function function, const point_terms& terms);
 
 }  // namespace sdof_frf

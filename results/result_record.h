@@ -1,14 +1,13 @@
 #pragma once
 
 #include "results/output_file_table.h"
+#include "results/result_line.h"
 
 namespace sdof_frf {
 
-// The layout of every result line: three values in e-style, each after one blank.
-inline constexpr const char* result_line_format = " %12.6e %12.6e %12.6e \n";
-
-// Appends one line in result_line_format to the slot's file. The bytes are those that
-// print_formatted writes for that format, composed without reading the format each time.
-void write_result_record(output_file_table& table, output_slot slot, double first, double second, double third);
+// Appends one result line to the slot's file: the lead (blank, the grid frequency, blank),
+// then the two values. The bytes are those that print_formatted writes for result_line_format.
+void write_result_record(output_file_table& table, output_slot slot, const result_line_lead& lead, double second,
+                         double third);
 
 }  // namespace sdof_frf

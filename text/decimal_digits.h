@@ -8,7 +8,10 @@
 namespace sdof_frf {
 
 // The decimal form of a double: value = 0.d1d2d3… × 10^point_position, at most 17 digits,
-// from the first 18 digits of the exact value, cut off, then rounded once at the 18th.
+// from the first 18 digits of the exact value, cut off, then rounded once at the 18th. Every
+// printed text is rounded from these 17 digits, not from the exact value: that is how the
+// program's result files have always been written (1.4000005, just below the half, prints
+// 1.400001), and files compared against earlier ones must not change in their last digit.
 struct decimal_digits {
     bool is_negative;      // the sign bit; false for zeros
     int point_position;    // 0 for zero, 1 for infinities and NaNs

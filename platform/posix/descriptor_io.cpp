@@ -1,6 +1,7 @@
 #include "platform/descriptor_io.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -16,8 +17,9 @@ int write_all(int descriptor, const char* bytes, std::size_t length)
         } else if (written < 0 && errno == EINTR) {
             continue;
         } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd ready{descriptor, POLLOUT, 0};  // a descriptor some other program made non-blocking
-            poll(&ready, 1, -1);
+            // A descriptor some other program made non-blocking: wait until it takes more.
+            pollfd ready{descriptor, POLLOUT, 0};
+            if (poll(&ready, 1, -1) < 0 && errno != EINTR) return errno;
         } else {
             return written < 0 ? errno : EIO;
         }
@@ -25,13 +27,22 @@ int write_all(int descriptor, const char* bytes, std::size_t length)
     return 0;
 }
 
-long read_some(int descriptor, unsigned char* into, std::size_t room)
+long read_some(int descriptor, unsigned char* into, std::size_t room, int* error)
 {
     for (;;) {
         ssize_t got = read(descriptor, into, room);
         if (got >= 0) return static_cast<long>(got);
-        if (errno != EINTR) return -1;
+        if (errno != EINTR) {
+            if (error) *error = errno;
+            return -1;
+        }
     }
+}
+
+file_opening open_for_reading(const char* path)
+{
+    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    return {descriptor, descriptor < 0 ? errno : 0};
 }
 
 bool is_terminal(int descriptor) { return isatty(descriptor) == 1; }

@@ -18,15 +18,9 @@ void set_floating_point_environment()
     fedisableexcept(FE_ALL_EXCEPT);
 }
 
-void set_signal_dispositions()
-{
-    // A reader that went away or a file size limit is a failed write, reported like any
-    // other, never the death of the process with result buffers still unwritten.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-}
-
 }  // namespace
+
+void ignore_broken_pipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 void open_missing_standard_descriptors()
 {
@@ -46,7 +40,10 @@ void apply_start_up_settings()
 {
     open_missing_standard_descriptors();
     set_floating_point_environment();
-    set_signal_dispositions();
+    // A reader that went away or a file size limit is a failed write, reported like any
+    // other, never the death of the process with result buffers still unwritten.
+    ignore_broken_pipes();
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace sdof_frf

@@ -1,5 +1,7 @@
 #include "platform/descriptor_io.h"
 
+#include <fcntl.h>
+
 #include "platform/windows/windows_handles.h"
 
 namespace sdof_frf {
@@ -18,14 +20,29 @@ int write_all(int descriptor, const char* bytes, std::size_t length)
     return 0;
 }
 
-long read_some(int descriptor, unsigned char* into, std::size_t room)
+long read_some(int descriptor, unsigned char* into, std::size_t room, int* error)
 {
     DWORD chunk = room > 0x40000000u ? 0x40000000u : static_cast<DWORD>(room);
     DWORD got = 0;
     if (ReadFile(handle_of(descriptor), into, chunk, &got, nullptr)) return static_cast<long>(got);
-    DWORD error = GetLastError();
+    DWORD last_error = GetLastError();
     // The writer of a pipe has gone: that is the end of the input, not a failure.
-    return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : -1;
+    if (last_error == ERROR_BROKEN_PIPE || last_error == ERROR_HANDLE_EOF) return 0;
+    if (error) *error = static_cast<int>(last_error);
+    return -1;
+}
+
+file_opening open_for_reading(const char* path)
+{
+    HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {-1, static_cast<int>(GetLastError())};
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        return {-1, ERROR_TOO_MANY_OPEN_FILES};
+    }
+    return {descriptor, 0};
 }
 
 bool is_terminal(int descriptor)

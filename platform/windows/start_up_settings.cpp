@@ -22,6 +22,9 @@ void open_missing_standard_descriptors()
     }
 }
 
+// Windows has no such signal: a write to a pipe without a reader fails.
+void ignore_broken_pipes() {}
+
 void apply_start_up_settings()
 {
     open_missing_standard_descriptors();

@@ -15,6 +15,9 @@ namespace sdof_frf_test {
 
 using namespace sdof_frf;
 
+// The result file of slot 1 to 14, as the tables of the tests name them.
+inline const char* result_file_name(int slot) { return sdof_frf::result_file_name(output_slot{slot}); }
+
 inline const std::string banner =
     "\n\n sdof_frf   version 1.1   July 27, 2005 \n"
     "\n by the sdof_frf developers \n"
@@ -47,7 +50,7 @@ protected:
     {
         std::ofstream(path(name), std::ios::binary) << content;
     }
-    program_run run(const std::string& answers) const { return run_without_terminal({answers, folder, false, {}}); }
+    program_run run(const std::string& answers) const { return run_without_terminal({answers, folder}); }
 };
 
 // Lines with their line ends.

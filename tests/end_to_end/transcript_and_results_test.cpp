@@ -33,7 +33,7 @@ std::vector<double> numbers_of(const std::string& line)
 using complex = std::complex<long double>;
 
 // The seven responses at frequency f, from the textbook formulas in extended precision.
-complex expected_response(int member, long double f, long double k, long double fn, long double zeta)
+complex expected_response(transfer_function function, long double f, long double k, long double fn, long double zeta)
 {
     const long double two_pi = 6.283185307179586476925286766559L;
     long double r = f / fn, omega = two_pi * f;
@@ -41,15 +41,16 @@ complex expected_response(int member, long double f, long double k, long double 
     complex compliance = nd / k;
     complex mobility = complex(0.0L, omega) * compliance;
     complex accelerance = -omega * omega * compliance;
-    switch (member) {
-    case 1: return nd;
-    case 2: return compliance;
-    case 3: return 1.0L / compliance;
-    case 4: return mobility;
-    case 5: return 1.0L / mobility;
-    case 6: return accelerance;
-    default: return 1.0L / accelerance;
+    switch (function) {
+    case transfer_function::nd_compliance: return nd;
+    case transfer_function::compliance: return compliance;
+    case transfer_function::dynamic_stiffness: return 1.0L / compliance;
+    case transfer_function::mobility: return mobility;
+    case transfer_function::mechanical_impedance: return 1.0L / mobility;
+    case transfer_function::accelerance: return accelerance;
+    case transfer_function::apparent_mass: return 1.0L / accelerance;
     }
+    return {};
 }
 
 bool close_to(double printed, long double exact)
@@ -88,13 +89,15 @@ TEST_F(in_folder, typical_run_values_agree_with_the_textbook_formulas)
 {
     this->run(typical_answers);
     const long double k = 1000.0L, fn = std::sqrt(1000.0L) / 6.283185307179586476925286766559L, zeta = 0.05L;
-    for (int member = 1; member <= 7; ++member) {
-        std::vector<std::string> complex_lines = lines_of(result(2 * member - 1));
-        std::vector<std::string> polar_lines = lines_of(result(2 * member));
+    for (transfer_function function : all_transfer_functions) {
+        const std::string member(entry_of(function).name);
+        std::vector<std::string> complex_lines = lines_of(file_contents(path(result_file_name(function, result_form::complex))));
+        std::vector<std::string> polar_lines =
+            lines_of(file_contents(path(result_file_name(function, result_form::magnitude_phase))));
         ASSERT_EQ(complex_lines.size(), polar_lines.size());
         for (std::size_t i = 1; i < complex_lines.size(); ++i) {
             std::vector<double> c = numbers_of(complex_lines[i]), p = numbers_of(polar_lines[i]);
-            complex h = expected_response(member, static_cast<long double>(i), k, fn, zeta);
+            complex h = expected_response(function, static_cast<long double>(i), k, fn, zeta);
             EXPECT_EQ(c[0], static_cast<double>(i));
             EXPECT_TRUE(close_to(c[1], h.real())) << member << " at " << i << " Hz: " << c[1] << " vs " << static_cast<double>(h.real());
             EXPECT_TRUE(close_to(c[2], h.imag())) << member << " at " << i << " Hz: " << c[2] << " vs " << static_cast<double>(h.imag());
@@ -163,9 +166,8 @@ TEST_F(in_folder, arguments_change_nothing)
 {
     program_run plain = this->run(typical_answers);
     std::string first = result(4);
-    run_setup setup{typical_answers, folder, false, [] {
-                        execl(SDOF_FRF_BINARY, "sdof_frf", "--help", "-x", "metric", static_cast<char*>(nullptr));
-                    }};
+    run_setup setup{typical_answers, folder};
+    setup.arguments = {"--help", "-x", "metric"};
     program_run with_arguments = run_without_terminal(setup);
     EXPECT_EQ(with_arguments.standard_output, plain.standard_output);
     EXPECT_EQ(result(4), first);

@@ -1,14 +1,12 @@
 // sdof_frf_plot on the files of real runs, its pictures read back with an XML parser.
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,34 +29,15 @@ struct command_run {
 };
 
 // Runs the built sdof_frf_plot; with `environment` given, in exactly that environment.
-command_run run_plot(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {})
+command_run run_plot(const std::vector<std::string>& arguments,
+                     const std::optional<std::vector<std::string>>& environment = {})
 {
-    int output = memory_file(""), error = memory_file("");
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(output, STDOUT_FILENO);
-        dup2(error, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(SDOF_FRF_PLOT_BINARY)};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        if (environment.empty()) {
-            execv(SDOF_FRF_PLOT_BINARY, argv.data());
-        } else {
-            std::vector<char*> envp;
-            for (const std::string& setting : environment) envp.push_back(const_cast<char*>(setting.c_str()));
-            envp.push_back(nullptr);
-            execve(SDOF_FRF_PLOT_BINARY, argv.data(), envp.data());
-        }
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    command_run run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, descriptor_contents(output),
-                    descriptor_contents(error), usage.ru_maxrss};
-    close(output);
-    close(error);
-    return run;
+    run_setup setup{"", fs::temp_directory_path().string()};
+    setup.program = sdof_frf_plot_program;
+    setup.arguments = arguments;
+    setup.environment = environment;
+    program_run run = run_without_terminal(setup);
+    return {run.exit_status, run.standard_output, run.standard_error, run.peak_memory_kib};
 }
 
 class plot_folder : public ::testing::Test {
@@ -159,7 +138,7 @@ std::vector<std::string> panel_titles(const picture& found)
 std::vector<std::string> expected_panel_titles()
 {
     std::vector<std::string> titles;
-    for (const response_function_entry& function : response_functions) {
+    for (const transfer_function_entry& function : transfer_function_entries) {
         titles.push_back(std::string(function.title) + ": magnitude");
         titles.push_back(std::string(function.title) + ": phase");
     }
@@ -328,7 +307,7 @@ TEST_F(plot_folder, every_failure_says_why_in_one_line_and_keeps_the_earlier_pic
             if (resolved.starts_with("@")) resolved = folder + resolved.substr(1);
             arguments.push_back(resolved);
         }
-        std::vector<std::string> environment;
+        std::optional<std::vector<std::string>> environment;
         if (row.fake_gnuplot) {
             // Talks on both outputs, with terminal control bytes, and fails as gnuplot does.
             fs::create_directory(path("bin"));
@@ -336,7 +315,7 @@ TEST_F(plot_folder, every_failure_says_why_in_one_line_and_keeps_the_earlier_pic
                        "#!/bin/sh\ncat > /dev/null\necho 'gnuplot> plot $x'\n"
                        "printf '         ^\\n\"-\" line 7: x range is invalid \\033[2J\\n' >&2\nexit 1\n");
             fs::permissions(path("bin/gnuplot"), fs::perms::owner_all);
-            environment = {"PATH=" + path("bin") + ":/usr/bin:/bin"};
+            environment = std::vector<std::string>{"PATH=" + path("bin") + ":/usr/bin:/bin"};
         }
         command_run plot = run_plot(arguments, environment);
         EXPECT_EQ(plot.status, row.status) << row.what;
@@ -355,7 +334,7 @@ TEST_F(plot_folder, every_failure_says_why_in_one_line_and_keeps_the_earlier_pic
 TEST_F(plot_folder, a_missing_gnuplot_is_named_with_the_package_to_install)
 {
     run_program("2 1 1 1000 1 0.05 1");
-    command_run without = run_plot({folder}, {"PATH=/nonexistent"});
+    command_run without = run_plot({folder}, std::vector<std::string>{"PATH=/nonexistent"});
     EXPECT_EQ(without.status, 1);
     EXPECT_EQ(without.error, "sdof_frf_plot: cannot run gnuplot: No such file or directory (install the gnuplot-nox package)\n");
     EXPECT_FALSE(fs::exists(path("sdof_frf_plots.svg")));

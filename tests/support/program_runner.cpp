@@ -28,7 +28,17 @@ constexpr auto run_time_limit = std::chrono::seconds(60);
     if (chdir(setup.directory.c_str()) != 0) _exit(121);
     if (setup.in_child) setup.in_child();
     for (int descriptor : setup.closed_descriptors) close(descriptor);
-    execl(SDOF_FRF_BINARY, "sdof_frf", static_cast<char*>(nullptr));
+    std::vector<char*> arguments{const_cast<char*>(setup.program.c_str())};
+    for (const std::string& argument : setup.arguments) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    if (setup.environment) {
+        std::vector<char*> settings;
+        for (const std::string& setting : *setup.environment) settings.push_back(const_cast<char*>(setting.c_str()));
+        settings.push_back(nullptr);
+        execve(setup.program.c_str(), arguments.data(), settings.data());
+    } else {
+        execv(setup.program.c_str(), arguments.data());
+    }
     _exit(127);
 }
 

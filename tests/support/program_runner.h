@@ -1,11 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <termios.h>
 #include <vector>
 
-// Runs the built sdof_frf in `directory`, in a new session, with `answers` on standard input.
+// The built commands.
+inline const std::string sdof_frf_program = SDOF_FRF_BINARY;
+inline const std::string sdof_frf_plot_program = SDOF_FRF_PLOT_BINARY;
+
+// Runs a built command (sdof_frf unless told otherwise) in `directory`, in a new session, with
+// `answers` on standard input.
 struct program_run {
     std::string standard_output;
     std::string standard_error;
@@ -19,8 +25,11 @@ struct run_setup {
     std::string answers;
     std::string directory;
     bool output_to_closed_pipe = false;          // standard output's reader is gone
-    std::function<void()> in_child;              // e.g. a resource limit, just before exec
+    std::function<void()> in_child = {};         // e.g. a resource limit, just before exec
     std::vector<int> closed_descriptors = {};    // standard descriptors the program starts without
+    std::string program = sdof_frf_program;
+    std::vector<std::string> arguments = {};
+    std::optional<std::vector<std::string>> environment = {};  // exactly these settings; the test's own without
 };
 
 // Without a controlling terminal: the closing key read finds none.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "stream/error_report.h"
+
 // Files, folders and pipes for the tests, the same on every platform the tests run on.
 
 // A temporary file holding `content`, read position at its start, removed when closed.
@@ -25,3 +27,6 @@ std::string crlf(const std::string& text);
 // remove_directory.
 std::string make_temporary_directory();
 void remove_directory(const std::string& path);
+
+// Messages as sdof_frf writes them, into `descriptor`.
+inline sdof_frf::error_channel sdof_frf_messages(int descriptor) { return {descriptor, "sdof_frf", "\r\n"}; }

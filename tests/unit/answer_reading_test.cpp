@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "model/answer_reading.h"
+#include "tests/support/special_values.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST(integer_answer, reading_rules)
 }
 
 constexpr double unchanged_real = 77.0;
-const double infinity = std::numeric_limits<double>::infinity();
+using sdof_frf_test::infinity;
 
 struct real_row {
     std::string answers;
@@ -156,18 +157,22 @@ TEST(answer_source, end_of_input_is_final_for_every_later_read)
 
 TEST(answer_source, an_answer_split_across_reads_of_the_descriptor_is_taken_whole)
 {
-    // A pipe hands the answers over in pieces; a number may straddle two of them.
+    // A pipe hands the answers over in pieces; a number may straddle two of them. The first
+    // piece is read before the second is written, so the number's digits come in two reads.
     int ends[2];
     ASSERT_TRUE(make_pipe(ends));
     answer_source source;
     attach_answer_source(source, ends[0]);
     ASSERT_TRUE(write_bytes(ends[1], "12"));
+    ASSERT_EQ(peek_answer_character(source), '1');
+    ASSERT_EQ(source.filled, 2u);  // all the pipe held: the rest is not written yet
     ASSERT_TRUE(write_bytes(ends[1], "34\n"));
     close_file(ends[1]);
     std::int32_t field = 0;
     read_integer_answer(source, field);
     close_file(ends[0]);
     EXPECT_EQ(field, 1234);
+    EXPECT_EQ(peek_answer_character(source), '\n');
 }
 
 TEST(answer_source, very_long_answers_cross_the_input_buffer)

@@ -10,7 +10,8 @@
 #include "model/circle_constants.h"
 #include "model/parameter_dialogue.h"
 #include "model/system_parameters.h"
-#include "text/text_stream.h"
+#include "stream/text_stream.h"
+#include "tests/support/special_values.h"
 #include "tests/support/test_support.h"
 #include "tests/support/transcript_texts.h"
 
@@ -30,7 +31,7 @@ dialogue_run run_dialogue(const std::string& answers)
     answer_source source;
     attach_answer_source(source, input);
     text_stream transcript;
-    attach_stream(transcript, output, "standard output", false, {-1});
+    attach_stream(transcript, output, "standard output", false, sdof_frf_messages(-1));
     system_parameters fields = run_parameter_dialogue(source, transcript);
     stream_write_out(transcript);
     dialogue_run result{descriptor_contents(output), fields};
@@ -39,22 +40,26 @@ dialogue_run run_dialogue(const std::string& answers)
     return result;
 }
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+using namespace sdof_frf_test;
 
-const double infinity = std::numeric_limits<double>::infinity();
-const double default_nan = std::bit_cast<double>(std::uint64_t{0xfff8000000000000u});
+// The integer a menu answer left in its code field.
+template <typename Code>
+std::int32_t code(Code field)
+{
+    return static_cast<std::int32_t>(field);
+}
 
 TEST(dialogue, one_answer_line_answers_every_prompt)
 {
     dialogue_run run = run_dialogue(typical_answers);
     EXPECT_EQ(run.transcript, crlf(typical_dialogue));
     const system_parameters& f = run.fields;
-    EXPECT_EQ(f.unit_system, 2);
-    EXPECT_EQ(f.input_method, 1);
+    EXPECT_EQ(code(f.unit_system), 2);
+    EXPECT_EQ(code(f.input_method), 1);
     EXPECT_EQ(f.mass, 1.0);
     EXPECT_EQ(f.stiffness, 1000.0);
     EXPECT_EQ(f.natural_frequency, std::sqrt(1000.0) / two_pi);
-    EXPECT_EQ(f.damping_format, 1);
+    EXPECT_EQ(code(f.damping_format), 1);
     EXPECT_EQ(f.damping_ratio, 0.05);
     EXPECT_EQ(f.amplification_factor, 10.0);
     EXPECT_EQ(f.frequency_step, 1.0);
@@ -65,12 +70,12 @@ TEST(dialogue, empty_or_unreadable_input_completes_with_the_fallbacks)
     for (const char* answers : {"", "abc", "\n\n\n"}) {
         dialogue_run run = run_dialogue(answers);
         const system_parameters& f = run.fields;
-        EXPECT_EQ(f.unit_system, 1) << answers;
-        EXPECT_EQ(f.input_method, 1);
+        EXPECT_EQ(code(f.unit_system), 1) << answers;
+        EXPECT_EQ(code(f.input_method), 1);
         EXPECT_TRUE(same_bits(f.mass, 0.0));
         EXPECT_TRUE(same_bits(f.stiffness, 0.0));
         EXPECT_TRUE(same_bits(f.natural_frequency, default_nan));
-        EXPECT_EQ(f.damping_format, 0);
+        EXPECT_EQ(code(f.damping_format), 0);
         EXPECT_TRUE(same_bits(f.amplification_factor, 0.0));
         EXPECT_EQ(f.damping_ratio, infinity);
         EXPECT_TRUE(same_bits(f.frequency_step, 0.0));
@@ -107,8 +112,8 @@ TEST(dialogue, menu_answers_out_of_range_fall_back_to_the_first_choice)
     };
     for (const auto& r : rows) {
         dialogue_run run = run_dialogue(r.answers);
-        EXPECT_EQ(run.fields.unit_system, r.unit_system) << r.answers;
-        EXPECT_EQ(run.fields.input_method, r.input_method) << r.answers;
+        EXPECT_EQ(code(run.fields.unit_system), r.unit_system) << r.answers;
+        EXPECT_EQ(code(run.fields.input_method), r.input_method) << r.answers;
         EXPECT_EQ(run.transcript.find(crlf(units_prompts + method_prompts + r.first_prompt)), 0u) << r.answers;
     }
 }
@@ -151,10 +156,10 @@ TEST(dialogue, an_integer_prompt_stops_at_an_exponent_and_every_later_read_fails
 {
     dialogue_run run = run_dialogue("1e3 2 1 1000 1 0.05 1");
     const system_parameters& f = run.fields;
-    EXPECT_EQ(f.unit_system, 1);
-    EXPECT_EQ(f.input_method, 1);
+    EXPECT_EQ(code(f.unit_system), 1);
+    EXPECT_EQ(code(f.input_method), 1);
     EXPECT_EQ(f.mass, 0.0);
-    EXPECT_EQ(f.damping_format, 0);
+    EXPECT_EQ(code(f.damping_format), 0);
     EXPECT_EQ(f.frequency_step, 0.0);
 }
 
@@ -222,8 +227,8 @@ TEST(dialogue, arbitrary_bytes_are_answered_by_the_reading_rules)
         std::string text(random() % 120, ' ');
         for (char& c : text) c = random() % 16 == 0 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
         dialogue_run run = run_dialogue(text);
-        EXPECT_TRUE(run.fields.unit_system == 1 || run.fields.unit_system == 2);
-        EXPECT_TRUE(run.fields.input_method >= 1 && run.fields.input_method <= 3);
+        EXPECT_TRUE(code(run.fields.unit_system) == 1 || code(run.fields.unit_system) == 2);
+        EXPECT_TRUE(code(run.fields.input_method) >= 1 && code(run.fields.input_method) <= 3);
         ASSERT_TRUE(run.transcript.ends_with(" Hz      \r\n")) << text;
     }
 }

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "response/frequency_grid.h"
+#include "tests/support/special_values.h"
 
 namespace {
 
 using namespace sdof_frf;
 
-const double infinity = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using namespace sdof_frf_test;
+const double nan = quiet_nan;
 
 struct grid_row {
     double natural_frequency;

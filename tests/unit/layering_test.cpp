@@ -18,12 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::map<std::string, std::set<std::string>> may_include = {
-    {"app", {"model", "response", "results", "text", "platform"}},
-    {"plot", {"results", "text", "platform"}},
-    {"response", {"model", "results", "text", "platform"}},
-    {"model", {"text", "platform"}},
-    {"results", {"text", "platform"}},
-    {"text", {"platform"}},
+    {"app", {"model", "response", "results", "stream", "text", "platform"}},
+    {"plot", {"model", "results", "stream", "text", "platform"}},
+    {"response", {"model", "results", "stream", "text", "platform"}},
+    {"model", {"stream", "text", "platform"}},
+    {"results", {"stream", "text", "platform"}},
+    {"stream", {"text", "platform"}},
+    {"text", {}},
     {"platform", {}},
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "response/ordered_arithmetic.h"
+#include "tests/support/special_values.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ using namespace sdof_frf;
 
 std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
-const double default_nan = std::bit_cast<double>(std::uint64_t{0xfff8000000000000u});
+using namespace sdof_frf_test;
 
 TEST(ordered_arithmetic, of_two_nans_the_left_one_is_passed_on_quieted)
 {

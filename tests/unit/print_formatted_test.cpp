@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/print_formatted.h"
+#include "stream/print_formatted.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -16,7 +16,7 @@ TEST(print_formatted, conversions_fields_and_a_refused_write_reported_on_the_str
 {
     int file = memory_file("");
     text_stream stream;
-    attach_stream(stream, file, "memory", false, {-1});
+    attach_stream(stream, file, "memory", false, sdof_frf_messages(-1));
     EXPECT_EQ(print_formatted(stream, " %12.6e|%8.4g|%s \n", -180.0, 0.05, "x"), 28);
     stream_write_out(stream);
     EXPECT_EQ(descriptor_contents(file), " -1.800000e+002|    0.05|x \r\n");
@@ -25,7 +25,7 @@ TEST(print_formatted, conversions_fields_and_a_refused_write_reported_on_the_str
     int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
     int messages = memory_file("");
-    attach_stream(stream, full, "/dev/full", true, {messages});
+    attach_stream(stream, full, "/dev/full", true, sdof_frf_messages(messages));
     EXPECT_EQ(print_formatted(stream, "%s\n", "lost"), -1);
     EXPECT_EQ(print_formatted(stream, "%s\n", "lost again"), -1);
     EXPECT_EQ(stream.failure, ENOSPC);

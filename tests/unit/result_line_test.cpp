@@ -7,7 +7,7 @@
 
 #include "plot/gnuplot_run.h"
 #include "plot/message_text.h"
-#include "plot/result_line.h"
+#include "results/result_line.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "results/output_file_table.h"
 #include "results/result_record.h"
-#include "text/print_formatted.h"
+#include "stream/print_formatted.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -31,17 +31,18 @@ double value_of(std::mt19937_64& random)
 TEST(result_record, lines_are_what_print_formatted_writes_for_the_line_format)
 {
     int composed = memory_file(""), formatted = memory_file("");
+    const output_slot slot{1};
     output_file_table table{};
-    output_file_entry& entry = output_file(table, 1);
-    attach_stream(entry.stream, composed, "composed", false, {-1});
+    output_file_entry& entry = output_file(table, slot);
+    attach_stream(entry.stream, composed, "composed", false, sdof_frf_messages(-1));
     text_stream reference;
-    attach_stream(reference, formatted, "formatted", false, {-1});
+    attach_stream(reference, formatted, "formatted", false, sdof_frf_messages(-1));
     std::mt19937_64 random(99);
     double first = 0.0;
     for (int line = 0; line < 20000; ++line) {  // far past many write-outs, at every offset
         if (line % 14 == 0) first = value_of(random);
         double second = value_of(random), third = value_of(random);
-        write_result_record(table, 1, first, second, third);
+        write_result_record(table, slot, make_result_line_lead(first), second, third);
         print_formatted(reference, result_line_format, first, second, third);
     }
     stream_write_out(entry.stream);

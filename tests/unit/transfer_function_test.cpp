@@ -9,34 +9,32 @@
 #include "response/frequency_sweep.h"
 #include "response/ordered_arithmetic.h"
 #include "response/transfer_function.h"
+#include "tests/support/special_values.h"
 
 namespace {
 
 using namespace sdof_frf;
 
-const double infinity = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
-const double default_nan = std::bit_cast<double>(std::uint64_t{0xfff8000000000000u});
+using namespace sdof_frf_test;
 
-std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t bits(double value) { return bits_of(value); }
 
 struct value_row {
-    transfer_function member;
+    transfer_function function;
     double real, imag, magnitude, phase;
 };
 
-transfer_value evaluate_at(transfer_function member, std::int32_t index, const system_parameters& model)
+transfer_value evaluate_at(transfer_function function, std::int32_t index, const system_parameters& model)
 {
-    return evaluate_transfer_function(member, form_member_terms(form_sweep_point(index, model), square(0.0), model));
+    return evaluate_transfer_function(function, form_point_terms(form_sweep_point(index, model), square(0.0), model));
 }
 
 void expect_bits(const value_row& row, const transfer_value& value)
 {
-    int member = static_cast<int>(row.member);
-    EXPECT_EQ(bits(value.real), bits(row.real)) << "member " << member << " real " << value.real;
-    EXPECT_EQ(bits(value.imag), bits(row.imag)) << "member " << member << " imag " << value.imag;
-    EXPECT_EQ(bits(value.magnitude), bits(row.magnitude)) << "member " << member << " magnitude " << value.magnitude;
-    EXPECT_EQ(bits(value.phase), bits(row.phase)) << "member " << member << " phase " << value.phase;
+    EXPECT_EQ(bits(value.real), bits(row.real)) << entry_of(row.function).name << " real " << value.real;
+    EXPECT_EQ(bits(value.imag), bits(row.imag)) << entry_of(row.function).name << " imag " << value.imag;
+    EXPECT_EQ(bits(value.magnitude), bits(row.magnitude)) << entry_of(row.function).name << " magnitude " << value.magnitude;
+    EXPECT_EQ(bits(value.phase), bits(row.phase)) << entry_of(row.function).name << " phase " << value.phase;
 }
 
 system_parameters model_of(double stiffness, double natural_frequency, double damping_ratio, double step)
@@ -65,7 +63,7 @@ TEST(transfer_function, values_at_zero_frequency)
         {transfer_function::accelerance, -0.0, 0.0, 0.0, -180.0},
         {transfer_function::apparent_mass, default_nan, default_nan, default_nan, default_nan},
     };
-    for (const value_row& row : rows) expect_bits(row, evaluate_at(row.member, 0, model));
+    for (const value_row& row : rows) expect_bits(row, evaluate_at(row.function, 0, model));
 }
 
 TEST(transfer_function, exact_resonance_without_damping)
@@ -81,7 +79,7 @@ TEST(transfer_function, exact_resonance_without_damping)
         {transfer_function::accelerance, default_nan, default_nan, default_nan, default_nan},
         {transfer_function::apparent_mass, -0.0, -0.0, 0.0, 180.0},
     };
-    for (const value_row& row : rows) expect_bits(row, evaluate_at(row.member, 20, model));
+    for (const value_row& row : rows) expect_bits(row, evaluate_at(row.function, 20, model));
 }
 
 TEST(transfer_function, exact_resonance_with_damping)
@@ -94,7 +92,7 @@ TEST(transfer_function, exact_resonance_with_damping)
     EXPECT_DOUBLE_EQ(nd.magnitude, 1.0 / (2.0 * damping_ratio));
     EXPECT_EQ(nd.phase, 90.0);
     struct phase_row {
-        transfer_function member;
+        transfer_function function;
         double phase;
     } rows[] = {
         {transfer_function::compliance, 90.0},
@@ -105,10 +103,10 @@ TEST(transfer_function, exact_resonance_with_damping)
         {transfer_function::apparent_mass, 90.0},
     };
     for (const phase_row& row : rows)
-        EXPECT_EQ(bits(evaluate_at(row.member, 20, model).phase), bits(row.phase)) << static_cast<int>(row.member);
+        EXPECT_EQ(bits(evaluate_at(row.function, 20, model).phase), bits(row.phase)) << entry_of(row.function).name;
 }
 
-TEST(transfer_function, inverse_members_are_reciprocal_and_compliance_scales_the_non_dimensional_one)
+TEST(transfer_function, inverse_functions_are_reciprocal_and_compliance_scales_the_non_dimensional_one)
 {
     std::mt19937 random(5);
     std::uniform_real_distribution<double> fraction(0.05, 1.0);

@@ -1,4 +1,4 @@
-#include "text/text_stream.h"
+#include "stream/text_stream.h"
 
 #include <cerrno>
 
@@ -6,11 +6,13 @@
 
 namespace sdof_frf {
 
-void attach_stream(text_stream& stream, int descriptor, const char* name, bool write_through, error_channel errors)
+void attach_stream(text_stream& stream, int descriptor, const char* name, bool write_through,
+                   const error_channel& errors, line_end_style line_ends)
 {
     stream.descriptor = descriptor;
     stream.name = name;
     stream.write_through = write_through;
+    stream.line_ends = line_ends;
     stream.used = 0;
     stream.bytes = 0;
     stream.failure = 0;
@@ -42,13 +44,19 @@ void stream_write_out_quietly(text_stream& stream)
 
 bool stream_put(text_stream& stream, const char* text, std::size_t length)
 {
+    const bool crlf = stream.line_ends == line_end_style::crlf;
     for (std::size_t i = 0; i < length; ++i) {
         if (stream.used == stream_buffer_size && !stream_write_out(stream)) return false;
-        if (text[i] == '\n') stream.buffer[stream.bytes++] = '\r';
+        if (text[i] == '\n' && crlf) stream.buffer[stream.bytes++] = '\r';
         stream.buffer[stream.bytes++] = text[i];
         ++stream.used;
     }
     return true;
+}
+
+bool stream_put_line_slowly(text_stream& stream, const char* text, std::size_t length)
+{
+    return stream_put(stream, text, length) && stream_put(stream, "\n", 1);
 }
 
 }  // namespace sdof_frf

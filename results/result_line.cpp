@@ -1,4 +1,4 @@
-#include "plot/result_line.h"
+#include "results/result_line.h"
 
 #include <bit>
 #include <charconv>
@@ -6,47 +6,82 @@
 #include <cstring>
 #include <limits>
 
+#include "text/decimal_digits.h"
 #include "text/e_style_6.h"
-#include "text/number_text_limits.h"
 
 namespace sdof_frf {
 
 namespace {
 
-constexpr std::size_t value_length = 13;  // "d.dddddde±ddd"
-
 // 10^0 to 10^22: each exact in a double, so one multiplication or division rounds once.
 constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// One value of every text that is not a number: the infinities, the default NaN, and quiet
+// and signalling NaNs of either sign (a payload of 1 keeps a negative quiet NaN from being
+// the default one).
+constexpr std::uint64_t special_values[] = {
+    double_bits::exponent_mask,
+    double_bits::sign_bit | double_bits::exponent_mask,
+    double_bits::sign_bit | double_bits::exponent_mask | double_bits::quiet_bit,
+    double_bits::exponent_mask | double_bits::quiet_bit | 1u,
+    double_bits::sign_bit | double_bits::exponent_mask | double_bits::quiet_bit | 1u,
+    double_bits::exponent_mask | 1u,
+    double_bits::sign_bit | double_bits::exponent_mask | 1u,
+};
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 int digit(char c) { return c - '0'; }
 
-bool special_value(std::string_view body, bool negative, double& value)
+// The renderer spells the texts of infinities and NaNs; they are read back by comparing with it.
+bool special_value(std::string_view text, double& value)
 {
-    std::uint64_t sign = negative ? double_bits::sign_bit : 0;
-    if (body == "1.#INF00e+000") {
-        value = std::bit_cast<double>(sign | double_bits::exponent_mask);
-    } else if (body == "1.#IND00e+000" && negative) {
-        value = std::bit_cast<double>(double_bits::sign_bit | double_bits::exponent_mask | double_bits::quiet_bit);
-    } else if (body == "1.#QNAN0e+000") {
-        value = std::bit_cast<double>(sign | double_bits::exponent_mask | double_bits::quiet_bit | 1u);
-    } else if (body == "1.#SNAN0e+000") {
-        value = std::bit_cast<double>(sign | double_bits::exponent_mask | 1u);
-    } else {
-        return false;
+    for (std::uint64_t bits : special_values) {
+        char written[longest_result_value];
+        const double candidate = std::bit_cast<double>(bits);
+        if (std::string_view(written, e_style_6_text(candidate, written)) == text) {
+            value = candidate;
+            return true;
+        }
     }
-    return true;
+    return false;
 }
 
 }  // namespace
+
+result_line_lead make_result_line_lead(double first)
+{
+    result_line_lead lead;
+    lead.text[0] = ' ';
+    std::size_t length = 1 + e_style_6_text(first, lead.text + 1);
+    lead.text[length++] = ' ';
+    lead.length = length;
+    return lead;
+}
+
+std::size_t compose_result_line(const result_line_lead& lead, double second, double third, char* out)
+{
+    char* next = out;
+    std::memcpy(next, lead.text, sizeof lead.text);  // a fixed-size copy; the excess is overwritten
+    next += lead.length;
+    next += e_style_6_text(second, next);
+    *next++ = ' ';
+    next += e_style_6_text(third, next);
+    *next++ = ' ';
+    return static_cast<std::size_t>(next - out);
+}
+
+std::size_t result_line_lead_length(std::string_view line)
+{
+    return 2 + (line.size() > 1 && line[1] == '-' ? longest_result_value : result_value_length);
+}
 
 bool parse_result_value(std::string_view text, double& value)
 {
     const bool negative = !text.empty() && text[0] == '-';
     const std::string_view body = negative ? text.substr(1) : text;
-    if (body.size() != value_length) return false;
-    if (body[2] == '#') return special_value(body, negative, value);
+    if (body.size() != result_value_length) return false;
+    if (body[2] == '#') return special_value(text, value);
     if (body[1] != '.' || body[8] != 'e' || (body[9] != '+' && body[9] != '-')) return false;
     std::uint32_t significand = 0;  // the seven digits as an integer
     for (std::size_t i : {0u, 2u, 3u, 4u, 5u, 6u, 7u}) {
@@ -81,8 +116,9 @@ bool parse_result_value(std::string_view text, double& value)
     // the normal range the text must be checked, and beyond the range it does not exist.
     if (!(magnitude <= std::numeric_limits<double>::max())) return false;
     if (magnitude < std::numeric_limits<double>::min()) {
-        char again[number_text_capacity];
-        if (e_style_6_text(magnitude, again) != value_length || std::memcmp(again, body.data(), value_length) != 0)
+        char again[longest_result_value];
+        if (e_style_6_text(magnitude, again) != result_value_length ||
+            std::memcmp(again, body.data(), result_value_length) != 0)
             return false;
     }
     value = negative ? -magnitude : magnitude;
@@ -94,7 +130,7 @@ bool parse_result_values(std::string_view text, double* values, int count)
     std::size_t start = 0;
     for (int i = 0; i < count; ++i) {
         if (start >= text.size()) return false;
-        std::size_t length = text[start] == '-' ? value_length + 1 : value_length;
+        std::size_t length = text[start] == '-' ? longest_result_value : result_value_length;
         if (start + length >= text.size() || text[start + length] != ' ') return false;
         if (!parse_result_value(text.substr(start, length), values[i])) return false;
         start += length + 1;
@@ -104,8 +140,8 @@ bool parse_result_values(std::string_view text, double* values, int count)
 
 bool parse_result_line(std::string_view line, double values[3])
 {
-    // " a b c ": each value 13 or 14 characters, so 43 to 46 characters in all.
-    if (line.size() < 43 || line.size() > 46 || line.front() != ' ') return false;
+    if (line.size() < longest_result_line - 3 || line.size() > longest_result_line || line.front() != ' ')
+        return false;
     return parse_result_values(line.substr(1), values, 3);
 }
 

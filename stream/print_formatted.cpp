@@ -1,4 +1,4 @@
-#include "text/print_formatted.h"
+#include "stream/print_formatted.h"
 
 #include <cstring>
 
@@ -84,8 +84,7 @@ struct assembly {
 
 }  // namespace
 
-int print_formatted(text_stream& stream, const char* format, const print_argument* arguments,
-                    std::size_t argument_count)
+int print_checked_format(text_stream& stream, const char* format, const print_argument* arguments)
 {
     assembly out{stream};
     std::size_t next_argument = 0;
@@ -96,13 +95,8 @@ int print_formatted(text_stream& stream, const char* format, const print_argumen
             out.text[out.length++] = *position++;
             continue;
         }
+        // The format was checked when the program was built: each conversion is known and has its value.
         conversion directive = parse_conversion(position);
-        bool known = directive.letter == 'e' || directive.letter == 'g' || directive.letter == 's';
-        if (!known || next_argument == argument_count) {
-            if (!out.append(position, directive.end - position)) return -1;  // written as it stands
-            position = directive.end;
-            continue;
-        }
         const print_argument& argument = arguments[next_argument++];
         position = directive.end;
         std::size_t width = directive.width > 0 ? static_cast<std::size_t>(directive.width) : 0;
@@ -129,6 +123,12 @@ int print_formatted(text_stream& stream, const char* format, const print_argumen
     }
     if (!out.hand_over() || !stream_end_print(stream)) return -1;
     return static_cast<int>(out.written);
+}
+
+int print_text(text_stream& stream, std::string_view text)
+{
+    if (!stream_put(stream, text.data(), text.size()) || !stream_end_print(stream)) return -1;
+    return static_cast<int>(text.size());
 }
 
 }  // namespace sdof_frf

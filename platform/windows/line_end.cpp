@@ -1,0 +1,7 @@
+#include "platform/line_end.h"
+
+namespace sdof_frf {
+
+std::string_view native_line_end() { return "\r\n"; }
+
+}  // namespace sdof_frf

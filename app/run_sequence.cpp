@@ -22,20 +22,10 @@ void print_banner(text_stream& output)
     print_text(output, "\n an excitation force.\n");
 }
 
-// What still sits in buffers while the closing key is awaited.
-struct unwritten_text {
-    text_stream& output;
-    output_file_table& files;
-};
-
-// What process exit would do for the streams, standard output first, when a signal ends the
-// process during the key wait.
-void write_out_quietly(void* context)
-{
-    unwritten_text& unwritten = *static_cast<unwritten_text*>(context);
-    stream_write_out_quietly(unwritten.output);
-    write_out_output_files_quietly(unwritten.files);
-}
+// What a signal that ends the process during the key wait writes out first, as process exit
+// would: the console text still in standard output's buffer. The result files are complete
+// and closed by then.
+void write_out_quietly(void* output) { stream_write_out_quietly(*static_cast<text_stream*>(output)); }
 
 }  // namespace
 
@@ -50,13 +40,14 @@ std::int32_t run_program(const run_surroundings& surroundings)
     const std::int64_t point_count = check_frequency_grid(model, surroundings.errors);
     if (point_count > 0 && open_output_files(files, surroundings.result_folder, surroundings.errors)) {
         run_frequency_sweep(model, point_count, files);
+        // Complete on disk, and free for the next run, before they are listed: whoever opens one
+        // while the key is awaited finds all of it. A failure is reported as it happens.
+        close_output_files(files);
         list_output_files(files, output);
     }
     print_text(output, "\n Press any key to exit");
-    unwritten_text unwritten{output, files};
-    std::optional<std::int32_t> key = wait_for_key({write_out_quietly, &unwritten});
+    std::optional<std::int32_t> key = wait_for_key({write_out_quietly, &output});
     stream_write_out(output);
-    close_output_files(files);
     return key.value_or(-1);
 }
 

@@ -19,7 +19,8 @@ struct run_surroundings {
 };
 
 // The whole run, from the banner to the closing key: returns the key's code, -1 without a
-// console. Standard output and the result files are written out when it returns.
+// console. The result files are complete and closed when they are listed; standard output is
+// written out when it returns.
 std::int32_t run_program(const run_surroundings& surroundings);
 
 }  // namespace sdof_frf

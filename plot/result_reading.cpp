@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/descriptor_io.h"
+#include "platform/result_file.h"
 #include "plot/message_text.h"
 #include "results/result_line.h"
 
@@ -86,6 +87,12 @@ bool open_reader(const std::string& path, result_file_reader& reader, const erro
     file_opening opening = open_for_reading(path.c_str());
     if (opening.descriptor < 0) {
         report_unreadable(errors, path, opening.error);
+        return false;
+    }
+    // A run that holds the file has not finished it: its lines would be cut short.
+    if (result_file_being_written(opening.descriptor)) {
+        close_descriptor(opening.descriptor);
+        report_error(errors, {shown_safely(path), ": still being written by a running sdof_frf"});
         return false;
     }
     reader.descriptor = opening.descriptor;

@@ -28,17 +28,15 @@ inline const output_file_entry& output_file(const output_file_table& table, outp
     return table.entries[index_of(slot)];
 }
 
-// Opens all fourteen files in `folder` (empty: the current folder) without emptying any, then
-// empties those that are regular files, so that a file that cannot be opened leaves earlier
-// results as they were. False, after a message that names the file and the reason, when one
-// could not be opened or emptied; nothing is left open then.
+// Opens and locks all fourteen files in `folder` (empty: the current folder) without emptying
+// any, then empties those that are regular files, so that a file that cannot be opened, or
+// that another run is writing, leaves earlier results as they were. False, after a message that
+// names the file and the reason, when one could not be opened, locked or emptied; nothing is
+// left open then, and the files this call made are gone again.
 bool open_output_files(output_file_table& table, std::string_view folder, const error_channel& errors);
 
 // Hands every result stream's buffered text to its file, in slot order, and closes them; false
 // when any text of a file failed to reach it, at any time since opening (each is reported).
 bool close_output_files(output_file_table& table);
-
-// Hands every result stream's buffered text to its file; safe in a signal handler.
-void write_out_output_files_quietly(output_file_table& table);
 
 }  // namespace sdof_frf

@@ -49,28 +49,6 @@ bool special_value(std::string_view text, double& value)
 
 }  // namespace
 
-result_line_lead make_result_line_lead(double first)
-{
-    result_line_lead lead;
-    lead.text[0] = ' ';
-    std::size_t length = 1 + e_style_6_text(first, lead.text + 1);
-    lead.text[length++] = ' ';
-    lead.length = length;
-    return lead;
-}
-
-std::size_t compose_result_line(const result_line_lead& lead, double second, double third, char* out)
-{
-    char* next = out;
-    std::memcpy(next, lead.text, sizeof lead.text);  // a fixed-size copy; the excess is overwritten
-    next += lead.length;
-    next += e_style_6_text(second, next);
-    *next++ = ' ';
-    next += e_style_6_text(third, next);
-    *next++ = ' ';
-    return static_cast<std::size_t>(next - out);
-}
-
 std::size_t result_line_lead_length(std::string_view line)
 {
     return 2 + (line.size() > 1 && line[1] == '-' ? longest_result_value : result_value_length);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
+
+#include "text/e_style_6.h"
 
 namespace sdof_frf {
 
@@ -20,10 +23,29 @@ struct result_line_lead {
     char text[longest_result_value + 2];
     std::size_t length;
 };
-result_line_lead make_result_line_lead(double first);
+inline result_line_lead make_result_line_lead(double first)
+{
+    result_line_lead lead;
+    lead.text[0] = ' ';
+    std::size_t length = 1 + e_style_6_text(first, lead.text + 1);
+    lead.text[length++] = ' ';
+    lead.length = length;
+    return lead;
+}
 
 // The line without its line end into `out` (room for longest_result_line); returns its length.
-std::size_t compose_result_line(const result_line_lead& lead, double second, double third, char* out);
+// Inline: the sweep composes fourteen of them at every grid point.
+inline std::size_t compose_result_line(const result_line_lead& lead, double second, double third, char* out)
+{
+    char* next = out;
+    std::memcpy(next, lead.text, sizeof lead.text);  // a fixed-size copy; the excess is overwritten
+    next += lead.length;
+    next += e_style_6_text(second, next);
+    *next++ = ' ';
+    next += e_style_6_text(third, next);
+    *next++ = ' ';
+    return static_cast<std::size_t>(next - out);
+}
 
 // The length of the lead of a line that starts like a result line: blank, first value, blank.
 std::size_t result_line_lead_length(std::string_view line);

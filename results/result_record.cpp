@@ -5,9 +5,9 @@ namespace sdof_frf {
 void write_result_record(output_file_table& table, output_slot slot, const result_line_lead& lead, double second,
                          double third)
 {
-    char line[longest_result_line];
-    const std::size_t length = compose_result_line(lead, second, third, line);
-    stream_put_line(output_file(table, slot).stream, line, length);
+    stream_put_line<longest_result_line>(output_file(table, slot).stream, [&](char* out) {
+        return compose_result_line(lead, second, third, out);
+    });
 }
 
 }  // namespace sdof_frf

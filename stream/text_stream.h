@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 
 #include "stream/error_report.h"
 
@@ -49,23 +48,28 @@ void stream_write_out_quietly(text_stream& stream);
 // Appends text; false when a write-out on the way failed, in which case the rest is not taken.
 bool stream_put(text_stream& stream, const char* text, std::size_t length);
 
-// Appends `length` characters that hold no line end, then a line end: the one way result lines
-// go out. Inline: fourteen lines of every grid point pass here.
+// Appends `length` characters that hold no line end, then a line end.
 bool stream_put_line_slowly(text_stream& stream, const char* text, std::size_t length);
 
-inline bool stream_put_line(text_stream& stream, const char* text, std::size_t length)
+// Appends one line that `compose(out)` writes (at most `longest` characters, no line end; it
+// returns how many), then a line end: the one way result lines go out. Where the longest line
+// fits before the 4097th character it is composed straight into the buffer; otherwise it
+// takes the slow way, with the same bytes. Inline: fourteen lines of every grid point pass here.
+template <std::size_t longest, typename Compose>
+inline bool stream_put_line(text_stream& stream, Compose&& compose)
 {
-    // The line and its "\n" fit before the 4097th character: no write-out on the way.
-    if (length + 1 > stream_buffer_size - stream.used) [[unlikely]]
-        return stream_put_line_slowly(stream, text, length);
-    char* out = stream.buffer + stream.bytes;
-    std::memcpy(out, text, length);
-    out += length;
-    if (stream.line_ends == line_end_style::crlf) *out++ = '\r';
-    *out++ = '\n';
-    stream.used += length + 1;
-    stream.bytes = static_cast<std::size_t>(out - stream.buffer);
-    return true;
+    if (longest + 1 <= stream_buffer_size - stream.used) [[likely]] {
+        char* out = stream.buffer + stream.bytes;
+        const std::size_t length = compose(out);
+        out += length;
+        if (stream.line_ends == line_end_style::crlf) *out++ = '\r';
+        *out++ = '\n';
+        stream.used += length + 1;
+        stream.bytes = static_cast<std::size_t>(out - stream.buffer);
+        return true;
+    }
+    char line[longest];
+    return stream_put_line_slowly(stream, line, compose(line));
 }
 
 // The end of one print: a write-through stream hands its text to the terminal now.

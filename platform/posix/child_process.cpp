@@ -34,11 +34,11 @@ std::vector<char*> environment_with(std::initializer_list<const char*> settings)
 }
 
 // Feeds the input and gathers the output at the same time, so that neither side can block
-// the other; returns whether all of the input was taken.
+// the other; returns whether all of the input was taken and nothing failed on the way. The
+// caller's SIGPIPE must be ignored: a child that stops reading is a failed write here.
 bool exchange(int input_end, int output_end, std::string_view input, std::string& output, std::size_t output_limit)
 {
-    fcntl(input_end, F_SETFL, fcntl(input_end, F_GETFL) | O_NONBLOCK);
-    bool input_open = true, all_taken = input.empty();
+    bool input_open = true, all_taken = input.empty(), failed = false;
     if (input.empty()) {
         close(input_end);
         input_open = false;
@@ -47,6 +47,7 @@ bool exchange(int input_end, int output_end, std::string_view input, std::string
         pollfd ready[2] = {{output_end, POLLIN, 0}, {input_open ? input_end : -1, POLLOUT, 0}};
         if (poll(ready, 2, -1) < 0) {
             if (errno == EINTR) continue;
+            failed = true;
             break;
         }
         if (input_open && (ready[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
@@ -64,13 +65,47 @@ bool exchange(int input_end, int output_end, std::string_view input, std::string
             if (got > 0) {
                 std::size_t room = output.size() < output_limit ? output_limit - output.size() : 0;
                 output.append(block, static_cast<std::size_t>(got) < room ? static_cast<std::size_t>(got) : room);
-            } else if (got == 0 || errno != EINTR) {
+            } else if (got == 0) {
                 break;  // every writer is gone: the program has ended or closed its outputs
+            } else if (errno != EINTR && errno != EAGAIN) {
+                failed = true;
+                break;
             }
         }
     }
     if (input_open) close(input_end);
-    return all_taken;
+    return all_taken && !failed;
+}
+
+// The child's end of each pipe is dup'ed onto its standard descriptors, which keep no
+// close-on-exec flag; every original end closes by itself on exec.
+struct child_pipes {
+    int to_child[2] = {-1, -1};
+    int from_child[2] = {-1, -1};
+};
+
+void close_pipes(child_pipes& pipes)
+{
+    for (int end : {pipes.to_child[0], pipes.to_child[1], pipes.from_child[0], pipes.from_child[1]})
+        if (end >= 0) close(end);
+}
+
+// 0, or the system's error number.
+int make_pipes(child_pipes& pipes)
+{
+    if (pipe2(pipes.to_child, O_CLOEXEC) != 0 || pipe2(pipes.from_child, O_CLOEXEC) != 0) {
+        int error = errno;
+        close_pipes(pipes);
+        return error;
+    }
+    // Our end of the input never blocks the exchange; the child's stays a blocking pipe.
+    int flags = fcntl(pipes.to_child[1], F_GETFL);
+    if (flags == -1 || fcntl(pipes.to_child[1], F_SETFL, flags | O_NONBLOCK) == -1) {
+        int error = errno;
+        close_pipes(pipes);
+        return error;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -79,46 +114,47 @@ child_process_outcome run_child_process(const char* program, std::string_view in
                                         std::initializer_list<const char*> settings, std::size_t output_limit)
 {
     child_process_outcome outcome;
-    int to_child[2], from_child[2];
-    if (pipe(to_child) != 0) {
-        outcome.start_error = errno;
-        return outcome;
-    }
-    if (pipe(from_child) != 0) {
-        outcome.start_error = errno;
-        close(to_child[0]);
-        close(to_child[1]);
-        return outcome;
-    }
-    for (int end : {to_child[1], from_child[0]}) fcntl(end, F_SETFD, FD_CLOEXEC);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, from_child[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, to_child[0]);
-    posix_spawn_file_actions_addclose(&actions, from_child[1]);
-    char* arguments[] = {const_cast<char*>(program), nullptr};
-    std::vector<char*> environment = environment_with(settings);
-    pid_t child;
-    int error = posix_spawnp(&child, program, &actions, nullptr, arguments, environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(to_child[0]);
-    close(from_child[1]);
-    if (error != 0) {
-        close(to_child[1]);
-        close(from_child[0]);
+    child_pipes pipes;
+    if (int error = make_pipes(pipes)) {
         outcome.start_error = error;
         return outcome;
     }
-    // The child may stop reading early; its exit status then tells why.
-    std::signal(SIGPIPE, SIG_IGN);
-    bool all_taken = exchange(to_child[1], from_child[0], input, outcome.output, output_limit);
-    close(from_child[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipes.to_child[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipes.from_child[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipes.from_child[1], STDERR_FILENO);
+    char* arguments[] = {const_cast<char*>(program), nullptr};
+    std::vector<char*> environment = environment_with(settings);
+    // A child can only be waited for while SIGCHLD is not ignored (some service managers and
+    // shells start us so): with it ignored the system reaps the child itself and its status is
+    // lost. Default while the child lives, as it was afterwards; the child starts with it at the
+    // default either way.
+    struct sigaction default_action {}, previous_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(SIGCHLD, &default_action, &previous_action);
+    pid_t child;
+    int error = posix_spawnp(&child, program, &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipes.to_child[0]);
+    close(pipes.from_child[1]);
+    if (error != 0) {
+        close(pipes.to_child[1]);
+        close(pipes.from_child[0]);
+        sigaction(SIGCHLD, &previous_action, nullptr);
+        outcome.start_error = error;
+        return outcome;
     }
-    outcome.succeeded = all_taken && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    bool all_taken = exchange(pipes.to_child[1], pipes.from_child[0], input, outcome.output, output_limit);
+    close(pipes.from_child[0]);
+    int status = 0;
+    pid_t waited;
+    do waited = waitpid(child, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    sigaction(SIGCHLD, &previous_action, nullptr);
+    // A child whose end cannot be told has not succeeded.
+    outcome.succeeded = waited == child && all_taken && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return outcome;
 }
 

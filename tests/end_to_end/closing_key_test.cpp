@@ -49,18 +49,6 @@ TEST_F(in_folder, an_unknown_sequence_does_not_end_the_wait)
     EXPECT_TRUE(same_mode(run.mode_before, run.mode_after));
 }
 
-TEST_F(in_folder, results_lack_their_buffers_until_the_key_and_are_complete_after_it)
-{
-    std::size_t size_while_waiting = 1;
-    terminal_run run = run_with_terminal({typical_answers, folder, false, {}}, false, [&](terminal_session& session) {
-        size_while_waiting = result(1).size();  // 42 lines fit in one buffer
-        type_on_terminal(session, " ");
-    });
-    EXPECT_EQ(size_while_waiting, 0u);
-    EXPECT_EQ(run.run.exit_status, 32);
-    EXPECT_EQ(lines_of(result(1)).size(), 42u);
-}
-
 TEST_F(in_folder, a_terminal_sees_each_print_before_the_key_read)
 {
     std::string shown_before_key;

@@ -69,7 +69,7 @@ TEST_F(in_folder, a_result_name_taken_by_a_folder_stops_before_the_sweep_and_kee
     EXPECT_EQ(run.exit_status, 255);
     EXPECT_EQ(run.standard_output, crlf(banner + typical_dialogue + closing_prompt));
     EXPECT_EQ(result(1), "earlier results\r\n");
-    EXPECT_EQ(result(2), "");  // newly created before the failure, left empty
+    EXPECT_FALSE(fs::exists(path(result_file_name(2))));  // made before the failure, and removed again
     EXPECT_FALSE(fs::exists(path(result_file_name(4))));
 }
 

@@ -1,5 +1,7 @@
 // sdof_frf_plot on the files of real runs, its pictures read back with an XML parser.
 #include <algorithm>
+#include <csignal>
+#include <functional>
 #include <optional>
 #include <cmath>
 #include <filesystem>
@@ -30,9 +32,11 @@ struct command_run {
 
 // Runs the built sdof_frf_plot; with `environment` given, in exactly that environment.
 command_run run_plot(const std::vector<std::string>& arguments,
-                     const std::optional<std::vector<std::string>>& environment = {})
+                     const std::optional<std::vector<std::string>>& environment = {},
+                     const std::function<void()>& in_child = {})
 {
     run_setup setup{"", fs::temp_directory_path().string()};
+    setup.in_child = in_child;
     setup.program = sdof_frf_plot_program;
     setup.arguments = arguments;
     setup.environment = environment;
@@ -443,6 +447,53 @@ TEST_F(plot_folder, a_fine_grid_is_thinned_as_it_streams_in_flat_memory)
 #ifndef SDOF_SANITIZED
     EXPECT_LT(plot.peak_memory_kib, 64 * 1024);
 #endif
+}
+
+// A gnuplot that fails without a word, in a folder of its own put first on the search path.
+std::vector<std::string> with_silently_failing_gnuplot(const std::string& bin)
+{
+    fs::create_directory(bin);
+    write_text(bin + "/gnuplot", "#!/bin/sh\ncat > /dev/null\nexit 1\n");
+    fs::permissions(bin + "/gnuplot", fs::perms::owner_all);
+    return {"PATH=" + bin + ":/usr/bin:/bin"};
+}
+
+TEST_F(plot_folder, a_failing_gnuplot_is_a_failure_also_when_sigchld_is_ignored)
+{
+    // Some service managers and shells start programs with SIGCHLD ignored: the child is then
+    // reaped by the system, and its status must not be taken for success.
+    run_program("2 1 1 1000 1 0.05 1");
+    write_text(path("sdof_frf_plots.svg"), earlier_picture);
+    command_run plot = run_plot({folder}, with_silently_failing_gnuplot(path("bin")), [] { signal(SIGCHLD, SIG_IGN); });
+    EXPECT_EQ(plot.status, 1);
+    EXPECT_EQ(plot.error, "sdof_frf_plot: gnuplot failed to draw the picture\n");
+    EXPECT_EQ(plot.output, "");
+    EXPECT_EQ(file_contents(path("sdof_frf_plots.svg")), earlier_picture);
+}
+
+TEST_F(plot_folder, the_files_of_a_run_still_sweeping_are_not_drawn)
+{
+    held_run running({"2 1 1 1000 1 0.05 0.01", folder}, path("apparent_mass_magnitude_phase.out"));
+    ASSERT_TRUE(eventually([&] { return !file_contents(path("nd_compliance_complex.out")).empty(); }));
+    command_run plot = run_plot({folder});
+    EXPECT_EQ(plot.status, 1);
+    EXPECT_EQ(plot.error,
+              "sdof_frf_plot: " + path("nd_compliance_complex.out") + ": still being written by a running sdof_frf\n");
+    EXPECT_EQ(plot.output, "");
+    EXPECT_FALSE(fs::exists(path("sdof_frf_plots.svg")));
+    std::string streamed;
+    EXPECT_EQ(running.release(streamed).exit_status, 255);
+}
+
+TEST_F(plot_folder, a_folder_named_in_utf8_is_printed_as_it_stands)
+{
+    const std::string named = path("M\xc3\xbcller \xe6\x8c\xaf\xe5\x8b\x95");
+    fs::create_directory(named);
+    run_without_terminal({"2 1 1 1000 1 0.05 1", named});
+    command_run plot = run_plot({named});
+    ASSERT_EQ(plot.status, 0) << plot.error;
+    EXPECT_EQ(plot.output, named + "/sdof_frf_plots.svg\n");
+    EXPECT_TRUE(fs::exists(plot.output.substr(0, plot.output.size() - 1)));
 }
 
 }  // namespace

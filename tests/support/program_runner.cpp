@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -238,4 +239,48 @@ bool same_mode(const termios& a, const termios& b)
 {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+held_run::held_run(const run_setup& setup, const std::string& fifo_path)
+{
+    if (mkfifo(fifo_path.c_str(), 0600) != 0) return;
+    // A reader from the start, so that the run can open the FIFO, and that reads nothing yet.
+    reader_ = open(fifo_path.c_str(), O_RDONLY | O_NONBLOCK);
+    input_ = memory_file(setup.answers);
+    output_ = memory_file("");
+    error_ = memory_file("");
+    child_ = fork();
+    if (child_ == 0) {
+        setsid();
+        exec_program(setup, input_, output_, error_);
+    }
+}
+
+program_run held_run::release(std::string& fifo_bytes)
+{
+    program_run run;
+    if (reader_ >= 0) {
+        fcntl(reader_, F_SETFL, fcntl(reader_, F_GETFL) & ~O_NONBLOCK);
+        char block[65536];
+        for (ssize_t got; (got = read(reader_, block, sizeof block)) > 0;) fifo_bytes.append(block, got);
+        close(reader_);
+        reader_ = -1;
+    }
+    if (child_ > 0) {
+        wait_for_child(child_, run);
+        child_ = -1;
+    }
+    run.standard_output = descriptor_contents(output_);
+    run.standard_error = descriptor_contents(error_);
+    return run;
+}
+
+held_run::~held_run()
+{
+    if (child_ > 0) {
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+    for (int descriptor : {reader_, output_, error_, input_})
+        if (descriptor >= 0) close(descriptor);
 }

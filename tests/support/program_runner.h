@@ -69,3 +69,23 @@ bool is_stopped(int process);
 
 // The terminal is in the key wait's raw mode (not canonical).
 bool in_raw_mode(const terminal_session& session);
+
+// A run of a built command held in the middle of its sweep: a FIFO stands in the place of one
+// of its result files, and nothing reads it until `release`, so the run blocks once the pipe is
+// full, with every other file open (and locked) and partly written.
+class held_run {
+public:
+    // Starts `setup` with a FIFO at `fifo_path`. The run is surely past opening its files once
+    // another of them has grown.
+    held_run(const run_setup& setup, const std::string& fifo_path);
+    held_run(const held_run&) = delete;
+    held_run& operator=(const held_run&) = delete;
+    ~held_run();
+    // Reads the FIFO to its end and waits for the run; what the FIFO received and how it ended.
+    program_run release(std::string& fifo_bytes);
+
+private:
+    int reader_ = -1;
+    int child_ = -1;
+    int output_ = -1, error_ = -1, input_ = -1;
+};

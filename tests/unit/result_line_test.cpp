@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -82,11 +83,25 @@ TEST(result_line, three_values_each_after_one_blank_and_a_blank_at_the_end)
         EXPECT_FALSE(parse_result_line(line, values)) << '"' << line << '"';
 }
 
-TEST(shown_safely, control_characters_and_bytes_beyond_ascii_are_escaped)
+TEST(shown_safely, valid_utf8_as_it_stands_control_characters_and_broken_bytes_escaped)
 {
-    EXPECT_EQ(shown_safely("plain/folder name.out"), "plain/folder name.out");
-    EXPECT_EQ(shown_safely("\x1b]0;title\x07\x1b[2J"), "\\x1b]0;title\\x07\\x1b[2J");
-    EXPECT_EQ(shown_safely(std::string("a\0b\x7f\xc3\xa9\\", 7)), "a\\x00b\\x7f\\xc3\\xa9\\\\");
+    const std::pair<std::string, std::string> rows[] = {
+        {"plain/folder name.out", "plain/folder name.out"},
+        {"\x1b]0;title\x07\x1b[2J", "\\x1b]0;title\\x07\\x1b[2J"},
+        {std::string("a\0b\x7f\\", 5), "a\\x00b\\x7f\\\\"},
+        // characters of two, three and four bytes
+        {"/tmp/M\xc3\xbcller/\xe6\x8c\xaf\xe5\x8b\x95/\xf0\x9f\x8e\xb8", "/tmp/M\xc3\xbcller/\xe6\x8c\xaf\xe5\x8b\x95/\xf0\x9f\x8e\xb8"},
+        // C1 controls, a lone lead, a stray continuation, a cut character, overlong forms,
+        // a surrogate and a code point beyond U+10FFFF
+        {"\xc2\x9b" "2J", "\\xc2\\x9b" "2J"},
+        {"\xc3x", "\\xc3x"},
+        {"\xa9", "\\xa9"},
+        {"\xe6\x8c", "\\xe6\\x8c"},
+        {"\xc0\xaf\xe0\x80\xaf", "\\xc0\\xaf\\xe0\\x80\\xaf"},
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+    };
+    for (const auto& [bytes, shown] : rows) EXPECT_EQ(shown_safely(bytes), shown) << shown;
 }
 
 TEST(gnuplot_reason, the_message_without_its_position_and_cleaned)

@@ -23,6 +23,7 @@
 #include "response/frequency_grid.h"
 #include "response/frequency_sweep.h"
 #include "results/output_file_table.h"
+#include "run_command/scripted_run.h"
 
 namespace {
 
@@ -68,6 +69,34 @@ void program(benchmark::State& state, const std::string& folder)
         close_output_files(*files);
     }
     state.counters["items"] = static_cast<double>(grid_points);
+}
+
+// sdof_frf_run on the same grid: the fourteen files alone, or with the CSV table beside them.
+void run_command_with(benchmark::State& state, const std::string& folder, bool with_csv)
+{
+    run_options options;
+    options.unit_system = units::metric;
+    options.mass = 1.0;
+    options.stiffness = 1000.0;
+    options.damping_ratio = 0.05;
+    options.frequency_step = 0.0001;
+    options.folder = folder;
+    options.quiet = true;
+    if (with_csv) options.csv = folder + "/table.csv";
+    auto output = std::make_unique<text_stream>();
+    const error_channel errors{2, "sdof_frf_run", "\n"};
+    attach_stream(*output, 1, "standard output", false, errors);
+    for (auto _ : state) {
+        start_clean(state, folder);
+        if (run_with_options(options, *output, errors) != 0) state.SkipWithError("sdof_frf_run failed");
+    }
+    state.counters["items"] = static_cast<double>(grid_points);
+}
+
+void run_command_files(benchmark::State& state, const std::string& folder) { run_command_with(state, folder, false); }
+void run_command_files_and_csv(benchmark::State& state, const std::string& folder)
+{
+    run_command_with(state, folder, true);
 }
 
 void plain_baseline(benchmark::State& state, const std::string& folder)
@@ -135,6 +164,10 @@ std::string register_in(const folder_choice& choice)
     std::string label = choice.label;
     benchmark::RegisterBenchmark(("program/" + label).c_str(), in_folder(program))
         ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(2);
+    benchmark::RegisterBenchmark(("run_command_files/" + label).c_str(), in_folder(run_command_files))
+        ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(2);
+    benchmark::RegisterBenchmark(("run_command_files_and_csv/" + label).c_str(), in_folder(run_command_files_and_csv))
+        ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
     benchmark::RegisterBenchmark(("plain_baseline/" + label).c_str(), in_folder(plain_baseline))
         ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
     benchmark::RegisterBenchmark(("floor/" + label).c_str(), in_folder(floor_of_arithmetic_and_writes))
@@ -167,6 +200,12 @@ int main(int argc, char** argv)
         std::printf("  floor:    %7.1f ns  (the arithmetic alone + the same bytes in 4096-byte writes)\n", floor);
         std::printf("  program / baseline: %.3f\n", ours / baseline);
         std::printf("  program / floor:    %.3f\n", ours / floor);
+        double run_files = reporter.time_of("run_command_files/" + label);
+        double run_both = reporter.time_of("run_command_files_and_csv/" + label);
+        if (run_files == 0.0 || run_both == 0.0) continue;
+        std::printf("  sdof_frf_run, fourteen files:   %7.1f ns  (/ program: %.3f)\n", run_files, run_files / ours);
+        std::printf("  sdof_frf_run, with --csv:       %7.1f ns  (time --csv adds / fourteen files: %.3f)\n",
+                    run_both, (run_both - run_files) / run_files);
     }
     for (const std::string& folder : folders) std::filesystem::remove_all(folder);
     return 0;

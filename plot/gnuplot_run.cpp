@@ -4,7 +4,7 @@
 
 #include "platform/child_process.h"
 #include "platform/system_reason.h"
-#include "plot/message_text.h"
+#include "stream/message_text.h"
 
 namespace sdof_frf {
 

@@ -2,7 +2,7 @@
 
 #include "platform/descriptor_io.h"
 #include "platform/start_up_settings.h"
-#include "plot/message_text.h"
+#include "stream/message_text.h"
 #include "plot/plot_command.h"
 #include "plot/plot_options.h"
 

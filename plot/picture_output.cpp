@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/temporary_file.h"
-#include "plot/message_text.h"
+#include "stream/message_text.h"
 #include "results/function_catalogue.h"
 
 namespace sdof_frf {

@@ -1,6 +1,6 @@
 #include "plot/plot_options.h"
 
-#include "plot/message_text.h"
+#include "stream/message_text.h"
 
 namespace sdof_frf {
 

@@ -6,7 +6,7 @@
 
 #include "platform/descriptor_io.h"
 #include "platform/result_file.h"
-#include "plot/message_text.h"
+#include "stream/message_text.h"
 #include "results/result_line.h"
 
 namespace sdof_frf {

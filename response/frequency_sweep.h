@@ -8,6 +8,7 @@
 #include "response/transfer_function.h"
 #include "results/function_catalogue.h"
 #include "results/output_file_table.h"
+#include "stream/text_stream.h"
 
 namespace sdof_frf {
 
@@ -34,6 +35,12 @@ void sweep_grid(const system_parameters& model, std::int64_t point_count, Sink&&
         sink(point, values);
     }
 }
+
+// One point's line to each of the fourteen result files, in slot order.
+void write_result_lines(output_file_table& files, const sweep_point& point, const point_values& values);
+
+// One point's row of the CSV table (results/csv_table.h).
+void write_csv_row(text_stream& table, const sweep_point& point, const point_values& values);
 
 // The sweep of sdof_frf: at every point one line to each of the fourteen result files, in
 // slot order.

@@ -35,6 +35,24 @@ inline const output_file_entry& output_file(const output_file_table& table, outp
 // left open then, and the files this call made are gone again.
 bool open_output_files(output_file_table& table, std::string_view folder, const error_channel& errors);
 
+// One result file opened and locked as the fourteen are: for a file of another form (the CSV
+// table), or one of the fourteen on its way into the table.
+struct locked_result_file {
+    std::string path;
+    int descriptor = -1;
+    bool created = false;  // this run made it: it did not exist before
+};
+
+// Opens and locks the file at file.path, empties nothing; false after a message.
+bool open_locked_result_file(locked_result_file& file, const error_channel& errors);
+
+// Empties it when it is a regular file that holds anything; false after a message.
+bool empty_locked_result_file(const locked_result_file& file, const error_channel& errors);
+
+// Closes it unwritten, and removes it where this run made it: a run that stops before writing
+// leaves the folder as it found it.
+void give_back_result_file(locked_result_file& file);
+
 // Hands every result stream's buffered text to its file, in slot order, and closes them; false
 // when any text of a file failed to reach it, at any time since opening (each is reported).
 bool close_output_files(output_file_table& table);

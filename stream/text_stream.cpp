@@ -1,6 +1,8 @@
 #include "stream/text_stream.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/descriptor_io.h"
 
@@ -45,11 +47,22 @@ void stream_write_out_quietly(text_stream& stream)
 bool stream_put(text_stream& stream, const char* text, std::size_t length)
 {
     const bool crlf = stream.line_ends == line_end_style::crlf;
-    for (std::size_t i = 0; i < length; ++i) {
+    while (length > 0) {
         if (stream.used == stream_buffer_size && !stream_write_out(stream)) return false;
-        if (text[i] == '\n' && crlf) stream.buffer[stream.bytes++] = '\r';
-        stream.buffer[stream.bytes++] = text[i];
-        ++stream.used;
+        // What fits before the 4097th character, copied whole where no LF needs translating.
+        const std::size_t taken = std::min(length, stream_buffer_size - stream.used);
+        if (crlf) {
+            for (std::size_t i = 0; i < taken; ++i) {
+                if (text[i] == '\n') stream.buffer[stream.bytes++] = '\r';
+                stream.buffer[stream.bytes++] = text[i];
+            }
+        } else {
+            std::memcpy(stream.buffer + stream.bytes, text, taken);
+            stream.bytes += taken;
+        }
+        stream.used += taken;
+        text += taken;
+        length -= taken;
     }
     return true;
 }

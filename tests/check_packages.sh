@@ -7,13 +7,13 @@ zip=$(realpath "$2")
 fail() { echo "packages: $*" >&2; exit 1; }
 
 contents=$(cmake -E tar tf "$zip")
-for file in sdof_frf.exe README.md; do
+for file in sdof_frf.exe sdof_frf_run.exe README.md; do
   grep -qx "$file" <<< "$contents" || fail "$file is missing from $(basename "$zip")"
 done
 
 dpkg -i "$deb" > /dev/null
 trap 'dpkg -r sdof-frf > /dev/null 2>&1 || true' EXIT
-for file in /usr/bin/sdof_frf /usr/bin/sdof_frf_plot /usr/share/man/man1/sdof_frf.1 /usr/share/man/man1/sdof_frf_plot.1; do
+for file in /usr/bin/sdof_frf /usr/bin/sdof_frf_plot /usr/bin/sdof_frf_run /usr/share/man/man1/sdof_frf.1 /usr/share/man/man1/sdof_frf_plot.1 /usr/share/man/man1/sdof_frf_run.1; do
   [ -s "$file" ] || fail "the .deb did not install $file"
 done
 work=$(mktemp -d)

@@ -20,14 +20,19 @@ ctest --preset release -j "$jobs"
 # Installing puts both commands and their manual pages in place.
 rm -rf build/installed
 cmake --install build/release --prefix build/installed > /dev/null
-for installed in bin/sdof_frf bin/sdof_frf_plot share/man/man1/sdof_frf.1 share/man/man1/sdof_frf_plot.1; do
+for installed in bin/sdof_frf bin/sdof_frf_plot bin/sdof_frf_run share/man/man1/sdof_frf.1 \
+                 share/man/man1/sdof_frf_plot.1 share/man/man1/sdof_frf_run.1; do
   [ -s "build/installed/$installed" ] || { echo "cmake --install did not install $installed" >&2; exit 1; }
 done
+
+section "Loading the results: the README's recipes with numpy and pandas"
+/usr/bin/python3 tests/recipes/check_recipes.py build/release/sdof_frf_run
 
 section "Linux, Debug against Release"
 cmake --preset debug
 cmake --build --preset debug -j "$jobs"
 bash tests/compare_builds.sh build/debug/sdof_frf build/release/sdof_frf
+bash tests/compare_run_builds.sh build/debug/sdof_frf_run build/release/sdof_frf_run
 
 section "Linux, sanitizers"
 cmake --preset sanitize
@@ -53,6 +58,7 @@ cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"
 bash tests/compare_builds.sh build/release/sdof_frf build/windows/sdof_frf.exe cmake/run_under_wine.sh
+bash tests/compare_run_builds.sh build/release/sdof_frf_run build/windows/sdof_frf_run.exe cmake/run_under_wine.sh
 
 section "Packages"
 (cd build/release && cpack > /dev/null)

@@ -9,6 +9,7 @@
 // The built commands.
 inline const std::string sdof_frf_program = SDOF_FRF_BINARY;
 inline const std::string sdof_frf_plot_program = SDOF_FRF_PLOT_BINARY;
+inline const std::string sdof_frf_run_program = SDOF_FRF_RUN_BINARY;
 
 // Runs a built command (sdof_frf unless told otherwise) in `directory`, in a new session, with
 // `answers` on standard input.

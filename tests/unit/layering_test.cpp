@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 const std::map<std::string, std::set<std::string>> may_include = {
     {"app", {"model", "response", "results", "stream", "text", "platform"}},
+    {"run_command", {"model", "response", "results", "stream", "text", "platform"}},
     {"plot", {"model", "results", "stream", "text", "platform"}},
     {"response", {"model", "results", "stream", "text", "platform"}},
     {"model", {"stream", "text", "platform"}},

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "plot/gnuplot_run.h"
-#include "plot/message_text.h"
+#include "stream/message_text.h"
 #include "results/result_line.h"
 
 namespace {

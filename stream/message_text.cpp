@@ -1,4 +1,4 @@
-#include "plot/message_text.h"
+#include "stream/message_text.h"
 
 namespace sdof_frf {
 

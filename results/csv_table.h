@@ -1,0 +1,60 @@
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "results/function_catalogue.h"
+
+namespace sdof_frf {
+
+// The table of a run as comma-separated values, for numpy, pandas, spreadsheets and R: one
+// header line, then a row per grid point with the frequency and, for each transfer function in
+// catalogue order, its real part, imaginary part, magnitude and phase in degrees. Every value
+// is the shortest text that reads back as the same double, the sign of a zero included;
+// infinities and NaNs are inf, -inf and nan, which all of those read. Lines end in "\n" on
+// every platform.
+inline constexpr int csv_values_per_function = 4;
+inline constexpr int csv_column_count = 1 + csv_values_per_function * transfer_function_count;
+
+// "frequency_hz,nd_compliance_real,nd_compliance_imag,nd_compliance_magnitude,
+// nd_compliance_phase_deg,compliance_real,…,apparent_mass_phase_deg", without its line end.
+std::string csv_header();
+
+// The longest text of one value: "-2.2250738585072014e-308".
+inline constexpr std::size_t longest_csv_value = 24;
+// Characters of the longest row before its line end.
+inline constexpr std::size_t longest_csv_row = csv_column_count * (longest_csv_value + 1) - 1;
+
+// The shortest text that reads back as `value`; returns its length.
+inline std::size_t compose_csv_value(double value, char* out)
+{
+    if (std::isnan(value)) {
+        std::memcpy(out, "nan", 3);  // whatever its sign and payload
+        return 3;
+    }
+    if (std::isinf(value)) {
+        if (value < 0) {
+            std::memcpy(out, "-inf", 4);
+            return 4;
+        }
+        std::memcpy(out, "inf", 3);
+        return 3;
+    }
+    return static_cast<std::size_t>(std::to_chars(out, out + longest_csv_value, value).ptr - out);
+}
+
+// A row of `csv_column_count` values, comma-separated, without its line end; returns its length.
+inline std::size_t compose_csv_row(const double* values, char* out)
+{
+    char* next = out;
+    for (int column = 0; column < csv_column_count; ++column) {
+        if (column > 0) *next++ = ',';
+        next += compose_csv_value(values[column], next);
+    }
+    return static_cast<std::size_t>(next - out);
+}
+
+}  // namespace sdof_frf

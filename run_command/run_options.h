@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/system_parameters.h"
+#include "stream/error_report.h"
+
+namespace sdof_frf {
+
+// What sdof_frf_run's command line asks for.
+struct run_options {
+    units unit_system = units::metric;
+    std::optional<double> mass;  // as entered: lbm with English units, kg with metric ones
+    std::optional<double> stiffness;
+    std::optional<double> natural_frequency;
+    std::optional<double> damping_ratio;
+    std::optional<double> amplification_factor;
+    double frequency_step = 0.0;
+    std::string folder = ".";
+    std::string csv;  // the CSV table's file, "-" for standard output; empty: none
+    bool only_csv = false;
+    bool quiet = false;
+};
+
+enum class command_line_verdict { run, help, version, refused };
+
+// Reads the command line strictly: every value a whole decimal number (std::from_chars, nothing
+// left over), in its range, every option once, the required ones there, no stray argument.
+// `refused` after one message that names the option and its value.
+command_line_verdict read_run_options(int argc, const char* const* argv, run_options& options,
+                                      const error_channel& errors);
+
+// The system the options describe, derived as the dialogue derives it from the same answers.
+system_parameters model_of(const run_options& options);
+
+// The synopsis, after a refused command line; and all of --help.
+std::string_view run_usage();
+std::string_view run_help();
+
+}  // namespace sdof_frf

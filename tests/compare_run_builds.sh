@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Runs two builds of sdof_frf_run on the same command lines and fails on the first byte that
+# differs in any result file, standard error or the exit status, and in standard output once
+# line ends are made alike (each build ends its console lines as its platform does). The CSV
+# tables must be alike too, but for the last bits of a phase: the arctangent of each platform's
+# C library may round its last bit otherwise, which the 7 digits of the result files never
+# show. A third argument runs the second build through a command (the Windows program under
+# Wine).
+set -euo pipefail
+first=$(realpath "$1")
+second=$(realpath "$2")
+second_runner=""
+[ $# -ge 3 ] && second_runner=$(realpath "$3")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+command_lines=(
+  "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1"
+  "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 0.001"
+  "--units english --mass 386 --stiffness 1000 --q 10 --step 0.5"
+  "--units english --mass 10 --natural-frequency 20 --damping-ratio 0.02 --step 0.25"
+  "--units english --stiffness 1000 --natural-frequency 5.032921210448704 --damping-ratio 0.05 --step 0.1"
+  "--units metric --mass 1 --natural-frequency 10 --damping-ratio 0 --step 0.5"
+  "--units metric --stiffness 1e300 --natural-frequency 1e100 --damping-ratio 1e300 --step 1e100"
+  "--units metric --mass 1e300 --stiffness 1e-300 --damping-ratio 1e300 --step 1"
+  "--units metric --mass 1 --stiffness 1000 --q 0.5 --step 1000"
+  "--units metric --mass 1 --natural-frequency 1e6 --damping-ratio 0.05 --step 1e-6"
+  "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1 --csv - --only-csv"
+  "--units metric --mass 1,5 --stiffness 1000 --damping-ratio 0.05 --step 1"
+)
+index=0
+for command_line in "${command_lines[@]}"; do
+  index=$((index + 1))
+  for build in first second; do
+    mkdir -p "$work/$index/$build"
+    command=("${!build}")
+    if [ "$build" = second ] && [ -n "$second_runner" ]; then command=("$second_runner" "${!build}"); fi
+    outputs="--folder out"
+    [[ $command_line == *--csv* ]] || outputs="$outputs --csv table.csv"
+    # shellcheck disable=SC2086
+    (cd "$work/$index/$build" && "${command[@]}" $command_line $outputs < /dev/null \
+       > stdout.raw 2> stderr.raw; echo $? > status.txt) || true
+    tr -d '\r' < "$work/$index/$build/stdout.raw" > "$work/$index/$build/stdout.txt"
+    tr -d '\r' < "$work/$index/$build/stderr.raw" > "$work/$index/$build/stderr.txt"
+    rm "$work/$index/$build/stdout.raw" "$work/$index/$build/stderr.raw"
+  done
+  for build in first second; do
+    for table in "$work/$index/$build"/table.csv "$work/$index/$build"/out/table.csv; do
+      [ -f "$table" ] && mv "$table" "$work/$index/$build.csv"
+    done
+  done
+  if [ -f "$work/$index/first.csv" ] || [ -f "$work/$index/second.csv" ]; then
+    python3 - "$work/$index/first.csv" "$work/$index/second.csv" << 'PYTHON' || { echo "CSV tables differ for '$command_line'" >&2; exit 1; }
+import math, sys
+first, second = (open(path, "rb").read().split(b"\n") for path in sys.argv[1:3])
+header = first[0].split(b",")
+if len(first) != len(second) or first[0] != second[0]:
+    sys.exit(1)
+for line, (a, b) in enumerate(zip(first, second)):
+    if a == b:
+        continue
+    for column, (x, y) in enumerate(zip(a.split(b","), b.split(b","))):
+        if x == y:
+            continue
+        u, v = float(x), float(y)
+        if not header[column].endswith(b"_phase_deg") or abs(u - v) > 4 * math.ulp(u):
+            print(f"line {line + 1}, {header[column].decode()}: {x.decode()} against {y.decode()}", file=sys.stderr)
+            sys.exit(1)
+PYTHON
+    rm -f "$work/$index/first.csv" "$work/$index/second.csv"
+  fi
+  if ! diff -r "$work/$index/first" "$work/$index/second" > /dev/null; then
+    echo "builds of sdof_frf_run differ for '$command_line'" >&2
+    diff -r "$work/$index/first" "$work/$index/second" | head -20 >&2
+    exit 1
+  fi
+done
+echo "identical files and output from both builds of sdof_frf_run for ${#command_lines[@]} command lines"

@@ -1,0 +1,299 @@
+// sdof_frf_run: its files against sdof_frf's for the same answers, its CSV table against the
+// program's own arithmetic, and the command lines and runs it refuses.
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "response/frequency_grid.h"
+#include "response/frequency_sweep.h"
+#include "results/csv_table.h"
+#include "run_command/run_options.h"
+#include "tests/end_to_end/program_folder.h"
+#include "tests/support/special_values.h"
+
+namespace {
+
+using namespace sdof_frf_test;
+namespace fs = std::filesystem;
+
+std::vector<std::string> words_of(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (c == ' ') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+class run_command : public in_folder {
+protected:
+    program_run run_command_line(const std::string& options, const std::string& directory)
+    {
+        run_setup setup{"", directory};
+        setup.program = sdof_frf_run_program;
+        setup.arguments = words_of(options);
+        return run_without_terminal(setup);
+    }
+    std::vector<std::string> entries(const std::string& directory) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(directory)) names.push_back(entry.path().string());
+        return names;
+    }
+};
+
+struct equivalent_row {
+    const char* options;
+    const char* answers;  // the same system in sdof_frf's dialogue
+};
+
+TEST_F(run_command, writes_the_files_sdof_frf_writes_for_the_same_answers)
+{
+    const equivalent_row rows[] = {
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1", "2 1 1 1000 1 0.05 1"},
+        {"--units english --mass 386 --stiffness 1000 --q 10 --step 0.5", "1 1 386 1000 2 10 0.5"},
+        {"--units english --mass 10 --natural-frequency 20 --damping-ratio 0.02 --step 0.25", "1 2 10 20 1 0.02 0.25"},
+        {"--units english --stiffness 1000 --natural-frequency 5.032921210448704 --damping-ratio 0.05 --step 0.1",
+         "1 3 1000 5.032921210448704 1 0.05 0.1"},
+        {"--units metric --mass 1 --natural-frequency 10 --damping-ratio 0 --step 0.5", "2 2 1 10 1 0 0.5"},
+        {"--units metric --stiffness 1e300 --natural-frequency 1e-300 --q 1e-300 --step 3e-301",
+         "2 3 1e300 1e-300 2 1e-300 3e-301"},
+        {"--units metric --mass 1e300 --stiffness 1e-300 --damping-ratio 1e300 --step 1", "2 1 1e300 1e-300 1 1e300 1"},
+        {"--units english --mass 1e-300 --natural-frequency 0.25 --damping-ratio 2.5 --step 0.1",
+         "1 2 1e-300 0.25 1 2.5 0.1"},
+        {"--units metric --mass 1 --stiffness 1000 --q 0.5 --step 1000", "2 1 1 1000 2 0.5 1000"},  // two points
+        {"--units metric --mass=2 --stiffness=3e4 --damping-ratio=-0 --step=0.3", "2 1 2 3e4 1 -0 0.3"},
+    };
+    for (const equivalent_row& row : rows) {
+        const std::string dialogue = path("dialogue"), options = path("options");
+        fs::remove_all(dialogue);
+        fs::remove_all(options);
+        fs::create_directory(dialogue);
+        program_run interactive = run_without_terminal({row.answers, dialogue});
+        program_run scripted = run_command_line(std::string(row.options) + " --folder " + options, folder);
+        EXPECT_EQ(scripted.exit_status, 0) << row.options << ": " << scripted.standard_error;
+        EXPECT_EQ(scripted.standard_error, "") << row.options;
+        // The summary in the dialogue's words and numbers, with the platform's line ends.
+        EXPECT_NE(interactive.standard_output.find(crlf(scripted.standard_output)), std::string::npos) << row.options;
+        EXPECT_TRUE(scripted.standard_output.starts_with("\n\n\n Input Summary:\n\n")) << row.options;
+        for (output_slot slot : all_output_slots) {
+            const std::string name = sdof_frf::result_file_name(slot);
+            ASSERT_TRUE(fs::exists(options + "/" + name)) << row.options << ": " << name;
+            EXPECT_TRUE(file_contents(options + "/" + name) == file_contents(dialogue + "/" + name))
+                << row.options << ": " << name;
+        }
+    }
+}
+
+// The CSV text of a value back as a double: nan, inf and -inf, or what from_chars reads.
+double csv_value(std::string_view text)
+{
+    if (text == "nan") return quiet_nan;
+    if (text == "inf") return infinity;
+    if (text == "-inf") return -infinity;
+    double value = 0.0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
+    return value;
+}
+
+TEST_F(run_command, every_csv_value_reads_back_as_the_double_the_sweep_computed)
+{
+    for (const char* options : {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 0.01",
+                                "--units english --stiffness 1000 --natural-frequency 10 --damping-ratio 0 --step 0.5",
+                                "--units metric --mass 1e-300 --stiffness 1e-10 --q 1e-300 --step 1e140"}) {
+        program_run run = run_command_line(std::string(options) + " --csv table.csv --only-csv --quiet", folder);
+        ASSERT_EQ(run.exit_status, 0) << options << ": " << run.standard_error;
+        EXPECT_EQ(run.standard_output, "");
+        EXPECT_EQ(entries(folder), std::vector<std::string>{path("table.csv")}) << options;
+
+        const std::vector<std::string> lines = lines_of(file_contents(path("table.csv")));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], sdof_frf::csv_header() + "\n");
+        // The same system, swept here by the program's own code.
+        run_options parsed;
+        std::vector<std::string> words = words_of(options);
+        std::vector<const char*> argv{"sdof_frf_run"};
+        for (const std::string& word : words) argv.push_back(word.c_str());
+        ASSERT_EQ(read_run_options(static_cast<int>(argv.size()), argv.data(), parsed, sdof_frf_messages(-1)),
+                  command_line_verdict::run);
+        const system_parameters model = model_of(parsed);
+        std::size_t row = 1, mismatches = 0, specials = 0;
+        sweep_grid(model, count_grid_points(model.natural_frequency, model.frequency_step),
+                   [&](const sweep_point& point, const point_values& values) {
+                       ASSERT_LT(row, lines.size());
+                       std::string line = lines[row++];
+                       ASSERT_TRUE(line.ends_with("\n"));
+                       line.pop_back();
+                       std::vector<double> expected{point.frequency};
+                       for (const transfer_value& value : values)
+                           expected.insert(expected.end(), {value.real, value.imag, value.magnitude, value.phase});
+                       std::size_t column = 0, start = 0;
+                       for (;;) {
+                           const std::size_t comma = line.find(',', start);
+                           const double read = csv_value(std::string_view(line).substr(start, comma - start));
+                           ASSERT_LT(column, expected.size());
+                           const double computed = expected[column++];
+                           if (std::isnan(computed)) {
+                               ++specials;
+                               mismatches += !std::isnan(read);
+                           } else {
+                               mismatches += !same_bits(read, computed);
+                           }
+                           if (comma == std::string::npos) break;
+                           start = comma + 1;
+                       }
+                       EXPECT_EQ(column, expected.size());
+                   });
+        EXPECT_EQ(row, lines.size()) << options;
+        EXPECT_EQ(mismatches, 0u) << options;
+        EXPECT_GT(specials, 0u) << options;  // each run has undefined values (0/0 at 0 Hz)
+    }
+}
+
+TEST_F(run_command, the_csv_on_standard_output_comes_without_the_summary)
+{
+    program_run run = run_command_line("--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1 "
+                                       "--folder files --csv -",
+                                       folder);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    const std::vector<std::string> lines = lines_of(run.standard_output);
+    ASSERT_EQ(lines.size(), 43u);
+    EXPECT_EQ(lines[0], sdof_frf::csv_header() + "\n");
+    EXPECT_EQ(lines[1], "0,1,-0,1,0,0.001,-0,0.001,0,1000,0,1000,-0,0,0,0,-0,nan,nan,nan,nan,-0,0,0,-180,nan,nan,nan,nan\n");
+    EXPECT_EQ(lines_of(file_contents(path("files/compliance_complex.out"))).size(), 42u);
+}
+
+struct refused_row {
+    const char* options;
+    const char* message;
+};
+
+TEST_F(run_command, a_command_line_it_does_not_take_is_refused_with_status_2_and_nothing_made)
+{
+    const std::string valid_rest = " --folder out --csv table.csv";
+    const refused_row rows[] = {
+        {"--units imperial --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1",
+         "--units takes english or metric, not \"imperial\""},
+        {"--units metric --mass 1,5 --stiffness 1000 --damping-ratio 0.05 --step 1",
+         "--mass takes a number greater than 0, not \"1,5\""},
+        {"--units metric --mass 1kg --stiffness 1000 --damping-ratio 0.05 --step 1",
+         "--mass takes a number greater than 0, not \"1kg\""},
+        {"--units metric --mass 1 --stiffness abc --damping-ratio 0.05 --step 1",
+         "--stiffness takes a number greater than 0, not \"abc\""},
+        {"--units metric --mass 1 --stiffness 0x10 --damping-ratio 0.05 --step 1",
+         "--stiffness takes a number greater than 0, not \"0x10\""},
+        {"--units metric --mass 1 --natural-frequency nan --damping-ratio 0.05 --step 1",
+         "--natural-frequency takes a number greater than 0, not \"nan\""},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step inf",
+         "--step takes a number greater than 0, not \"inf\""},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1e400",
+         "--step takes a number greater than 0, not \"1e400\""},
+        {"--units metric --mass 0 --stiffness 1000 --damping-ratio 0.05 --step 1",
+         "--mass takes a number greater than 0, not \"0\""},
+        {"--units metric --mass 1 --stiffness -1000 --damping-ratio 0.05 --step 1",
+         "--stiffness takes a number greater than 0, not \"-1000\""},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio -0.05 --step 1",
+         "--damping-ratio takes a number of 0 or more, not \"-0.05\""},
+        {"--units metric --mass 1 --stiffness 1000 --q 0 --step 1", "--q takes a number greater than 0, not \"0\""},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step +1",
+         "--step takes a number greater than 0, not \"+1\""},
+        {"--mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1", "--units is required"},
+        {"--units metric --mass 1 --damping-ratio 0.05 --step 1",
+         "give two of --mass, --stiffness and --natural-frequency, not fewer"},
+        {"--units metric --mass 1 --stiffness 1000 --natural-frequency 5 --damping-ratio 0.05 --step 1",
+         "give two of --mass, --stiffness and --natural-frequency, not all three"},
+        {"--units metric --mass 1 --stiffness 1000 --step 1", "give one of --damping-ratio and --q, not none"},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --q 10 --step 1",
+         "give one of --damping-ratio and --q, not both"},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05", "--step is required"},
+        {"--units metric --mass 1 --mass 2 --stiffness 1000 --damping-ratio 0.05 --step 1", "--mass is given twice"},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1 extra",
+         "unexpected argument \"extra\""},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1 --colour red",
+         "unknown option \"--colour\""},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1 --only-csv --folder x",
+         "--only-csv needs --csv FILE"},
+        {"--units metric --stiffness 1000 --damping-ratio 0.05 --step 1 --mass", "--mass needs a value"},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1 --quiet=yes",
+         "--quiet takes no value"},
+    };
+    for (const refused_row& row : rows) {
+        const bool with_rest = std::string(row.message).find("--only-csv") == std::string::npos &&
+                               std::string(row.message) != "--mass needs a value";
+        program_run run = run_command_line(row.options + (with_rest ? valid_rest : ""), folder);
+        EXPECT_EQ(run.exit_status, 2) << row.options;
+        EXPECT_EQ(run.standard_output, "") << row.options;
+        const std::string first_line = run.standard_error.substr(0, run.standard_error.find('\n') + 1);
+        EXPECT_EQ(first_line, std::string("sdof_frf_run: ") + row.message + "\n") << row.options;
+        EXPECT_NE(run.standard_error.find("Usage: sdof_frf_run --units english|metric"), std::string::npos);
+        EXPECT_TRUE(entries(folder).empty()) << row.options;
+    }
+}
+
+struct failing_row {
+    const char* options;
+    const char* message;
+};
+
+TEST_F(run_command, a_run_that_cannot_be_done_ends_with_status_1_and_leaves_nothing)
+{
+    write_file("plain_file", "not a folder");
+    const failing_row rows[] = {
+        {"--units metric --mass 1 --natural-frequency 1e6 --damping-ratio 0.05 --step 1e-6 --folder out --csv t.csv",
+         "sdof_frf_run: no result file was written: the frequency step (1e-006 Hz) is too small for the natural "
+         "frequency (1e+006 Hz): the grid would need more than 2147483647 points\n"},
+        {"--units metric --mass 1 --natural-frequency 1e308 --damping-ratio 0.05 --step 1e300 --folder out",
+         "sdof_frf_run: no result file was written: eight times the natural frequency (1e+308 Hz) is beyond the "
+         "largest number\n"},
+        {"--units metric --mass 1e-300 --stiffness 1e300 --damping-ratio 0.05 --step 1 --folder out",
+         "sdof_frf_run: no result file was written: the natural frequency is infinite (1.#INF Hz)\n"},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1 --folder plain_file/sub/out --csv t.csv",
+         "sdof_frf_run: cannot make the folder plain_file/sub: Not a directory\n"},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1 --folder new/out --csv no/such/t.csv",
+         "sdof_frf_run: cannot open no/such/t.csv for writing: No such file or directory\n"},
+    };
+    for (const failing_row& row : rows) {
+        program_run run = run_command_line(std::string(row.options) + " --quiet", folder);
+        EXPECT_EQ(run.exit_status, 1) << row.options;
+        EXPECT_EQ(run.standard_error, row.message) << row.options;
+        EXPECT_EQ(entries(folder), std::vector<std::string>{path("plain_file")}) << row.options;
+    }
+}
+
+TEST_F(run_command, a_full_disk_is_a_failure_and_says_which_file)
+{
+    fs::create_directory(path("out"));
+    fs::create_symlink("/dev/full", path("out/mobility_complex.out"));
+    program_run run =
+        run_command_line("--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 0.01 --folder out --quiet",
+                         folder);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.standard_error, "sdof_frf_run: cannot write to out/mobility_complex.out: No space left on device; "
+                                  "what was not written is missing from it\n");
+}
+
+TEST_F(run_command, help_and_version)
+{
+    program_run help = run_command_line("--help", folder);
+    EXPECT_EQ(help.exit_status, 0);
+    for (const char* word : {"--units english|metric", "--natural-frequency F", "--csv FILE", "--only-csv", "Exit status"})
+        EXPECT_NE(help.standard_output.find(word), std::string::npos) << word;
+    program_run version = run_command_line("--version", folder);
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_EQ(version.standard_output, "sdof_frf_run " SDOF_FRF_VERSION "\n");
+    EXPECT_TRUE(entries(folder).empty());
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+"""The README's recipes for loading results, run as they stand on runs whose files hold NaNs
+and infinities: the .out files through numpy against the CSV table's exact values, the CSV
+through pandas against Python's own reading of its texts, and the damping study."""
+import csv
+import math
+import os
+import pathlib
+import struct
+import subprocess
+import sys
+import tempfile
+
+here = pathlib.Path(__file__).resolve().parent
+source = here.parent.parent
+sys.path.insert(0, str(source / "docs" / "recipes"))
+from load_csv import load_csv  # noqa: E402
+from load_result_file import load_result_file  # noqa: E402
+
+run_command = pathlib.Path(sys.argv[1]).resolve()
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def same_double(a, b):
+    if math.isnan(a) or math.isnan(b):
+        return math.isnan(a) and math.isnan(b)
+    return struct.pack("<d", a) == struct.pack("<d", b)
+
+
+def within_seven_digits(printed, exact):
+    if math.isnan(exact) or math.isinf(exact):
+        return same_double(printed, exact)
+    # Seven significant digits, rounded; subnormals keep fewer.
+    return abs(printed - exact) <= 5.5e-7 * abs(exact) + 5e-324 * 8
+
+
+def check_run(folder, options):
+    folder.mkdir()
+    subprocess.run([str(run_command), *options.split(), "--folder", str(folder), "--csv",
+                    str(folder / "table.csv"), "--quiet"], check=True)
+    frame = load_csv(folder / "table.csv")
+    with open(folder / "table.csv", newline="") as file:
+        rows = list(csv.reader(file))
+    header, texts = rows[0], rows[1:]
+    check(list(frame.columns) == header, f"{folder.name}: pandas columns")
+    check(frame.shape == (len(texts), len(header)), f"{folder.name}: pandas shape")
+    for r, row in enumerate(texts):
+        for c, text in enumerate(row):
+            check(same_double(float(frame.iat[r, c]), float(text)),
+                  f"{folder.name}: pandas row {r} {header[c]}: {frame.iat[r, c]!r} for {text}")
+    special = 0
+    for name in [column[: -len("_real")] for column in header if column.endswith("_real")]:
+        for form, columns in (("complex", ("_real", "_imag")),
+                              ("magnitude_phase", ("_magnitude", "_phase_deg"))):
+            table = load_result_file(folder / f"{name}_{form}.out")
+            check(table.shape == (len(texts), 3), f"{folder.name}: {name}_{form}.out shape {table.shape}")
+            for r in range(min(len(texts), table.shape[0])):
+                exact = [float(frame.at[r, "frequency_hz"])] + [float(frame.at[r, name + c]) for c in columns]
+                for printed, value in zip(table[r], exact):
+                    special += not math.isfinite(value)
+                    check(within_seven_digits(float(printed), value),
+                          f"{folder.name}: {name}_{form}.out line {r + 1}: {printed!r} for {value!r}")
+    return special
+
+
+with tempfile.TemporaryDirectory() as work:
+    work = pathlib.Path(work)
+    specials = check_run(work / "typical", "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1")
+    specials += check_run(work / "extreme", "--units metric --stiffness 1e300 --natural-frequency 1e100 "
+                                            "--damping-ratio 1e300 --step 1e100")
+    check(specials > 0, "no run held NaNs or infinities")
+    study = work / "study"
+    study.mkdir()
+    environment = dict(os.environ, PATH=f"{run_command.parent}:{os.environ['PATH']}")
+    subprocess.run(["sh", str(source / "docs" / "recipes" / "damping_study.sh")], cwd=study, env=environment,
+                   check=True)
+    for zeta in ("0.02", "0.1", "0.3"):
+        files = sorted(path.name for path in (study / f"zeta_{zeta}").iterdir())
+        check(len(files) == 15 and "table.csv" in files, f"damping study, zeta {zeta}: {files}")
+
+readme = (source / "README.md").read_text(encoding="utf-8")
+for recipe in sorted((source / "docs" / "recipes").iterdir()):
+    check(recipe.read_text(encoding="utf-8") in readme, f"README does not show {recipe.name} as it stands")
+
+if failures:
+    print("\n".join(failures[:20]), file=sys.stderr)
+    print(f"recipes: {len(failures)} checks failed", file=sys.stderr)
+    sys.exit(1)
+print("recipes: numpy and pandas load the results as the program computed them; the damping study runs")

@@ -1,14 +1,16 @@
 // sdof_frf_plot on the fine grid (402,635 points: metric, 1 kg, 1000 N/m, damping ratio 0.05,
 // step 0.0001 Hz), against the time sdof_frf takes to write those fourteen files, in one run:
 // the files written by the program's own sweep, then read, thinned and drawn by the plot
-// command (gnuplot included), and read and thinned alone. Then the plot command's peak memory,
-// from the built sdof_frf_plot run once on the same files.
+// command (gnuplot included) for one run and for a comparison of three such runs, and read and
+// thinned alone. Then the plot command's peak memory, from the built sdof_frf_plot run once on
+// the files of one run and of three.
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <spawn.h>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,16 +52,17 @@ void write_files(benchmark::State& state, const std::string& folder)
     state.counters["items"] = static_cast<double>(grid_points);
 }
 
-void plot_files(benchmark::State& state, const std::string& folder)
+// The picture of the runs in `folders`; a grid point counts once for each run.
+void plot_folders(benchmark::State& state, const std::vector<std::string>& folders)
 {
     plot_options options;
-    options.folder = folder;
-    options.output = folder + "/../sdof_frf_benchmark_plot.svg";
+    options.folders = folders;
+    options.output = folders.front() + "/../sdof_frf_benchmark_plot.svg";
     for (auto _ : state) {
         if (run_plot_command(options, {2, "sdof_frf_plot", "\n"}) != 0) state.SkipWithError("the plot failed");
     }
     std::filesystem::remove(options.output);
-    state.counters["items"] = static_cast<double>(grid_points);
+    state.counters["items"] = static_cast<double>(grid_points * static_cast<std::int64_t>(folders.size()));
 }
 
 void read_and_thin(benchmark::State& state, const std::string& folder)
@@ -68,7 +71,8 @@ void read_and_thin(benchmark::State& state, const std::string& folder)
         auto reader = std::make_unique<result_set_reader>();
         auto data = std::make_unique<plot_data>();
         const error_channel errors{2, "sdof_frf_plot", "\n"};
-        if (!open_result_set(folder, *reader, errors) || !collect_plot_data(*reader, false, *data, errors))
+        if (!open_result_set(folder, *reader, errors) ||
+            !collect_plot_data(*reader, {false, magnitude_scale::logarithmic}, *data, errors))
             state.SkipWithError("the files cannot be read");
         close_result_set(*reader);
         benchmark::DoNotOptimize(data->natural_frequency);
@@ -76,16 +80,18 @@ void read_and_thin(benchmark::State& state, const std::string& folder)
     state.counters["items"] = static_cast<double>(grid_points);
 }
 
-// The largest resident set of the built command drawing the files, in KiB.
-long plot_command_peak_memory(const std::string& folder)
+// The largest resident set of the built command drawing the files of the runs, in KiB.
+long plot_command_peak_memory(const std::vector<std::string>& folders)
 {
-    std::string output = folder + "/../sdof_frf_benchmark_memory.svg";
-    const char* arguments[] = {SDOF_FRF_PLOT_BINARY, "--output", output.c_str(), folder.c_str(), nullptr};
+    std::string output = folders.front() + "/../sdof_frf_benchmark_memory.svg";
+    std::vector<const char*> arguments = {SDOF_FRF_PLOT_BINARY, "--output", output.c_str()};
+    for (const std::string& folder : folders) arguments.push_back(folder.c_str());
+    arguments.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child;
-    if (posix_spawn(&child, SDOF_FRF_PLOT_BINARY, &actions, nullptr, const_cast<char**>(arguments), environ) != 0)
+    if (posix_spawn(&child, SDOF_FRF_PLOT_BINARY, &actions, nullptr, const_cast<char**>(arguments.data()), environ) != 0)
         return 0;
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
@@ -97,19 +103,37 @@ long plot_command_peak_memory(const std::string& folder)
 
 }  // namespace
 
+// Writes the fine grid's files into `folder` once, outside any timing.
+bool write_files_once(const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    auto files = std::make_unique<output_file_table>();
+    if (!open_output_files(*files, folder, {2, "sdof_frf", "\r\n"})) return false;
+    run_frequency_sweep(model, grid_points, *files);
+    return close_output_files(*files);
+}
+
 int main(int argc, char** argv)
 {
     std::string folder = (std::filesystem::temp_directory_path() / "sdof_frf_plot_bench_XXXXXX").string();
     if (!mkdtemp(folder.data())) return 1;
-    std::string files = folder + "/files";
+    const std::string files = folder + "/files";
     std::filesystem::create_directory(files);
+    // Three runs to compare: the same grid three times, in folders of their own.
+    const std::vector<std::string> three = {folder + "/run_a", folder + "/run_b", folder + "/run_c"};
+    for (const std::string& run : three)
+        if (!write_files_once(run)) return 1;
     auto in_folder = [files](void (*run)(benchmark::State&, const std::string&)) {
         return [files, run](benchmark::State& state) { run(state, files); };
     };
     benchmark::RegisterBenchmark("sdof_frf_writes_the_files", in_folder(write_files))
         ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
-    benchmark::RegisterBenchmark("sdof_frf_plot_draws_them", in_folder(plot_files))
-        ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
+    benchmark::RegisterBenchmark("sdof_frf_plot_draws_them", [files](benchmark::State& state) {
+        plot_folders(state, {files});
+    })->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
+    benchmark::RegisterBenchmark("sdof_frf_plot_compares_three_runs", [three](benchmark::State& state) {
+        plot_folders(state, three);
+    })->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
     benchmark::RegisterBenchmark("reading_and_thinning_alone", in_folder(read_and_thin))
         ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
     benchmark::Initialize(&argc, argv);
@@ -117,15 +141,20 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double writing = reporter.time_of("sdof_frf_writes_the_files");
     double plotting = reporter.time_of("sdof_frf_plot_draws_them");
+    double comparing = reporter.time_of("sdof_frf_plot_compares_three_runs");
     double reading = reporter.time_of("reading_and_thinning_alone");
-    if (writing > 0.0 && plotting > 0.0 && reading > 0.0) {
-        std::printf("\n%lld grid points; best of the repetitions, per grid point:\n", static_cast<long long>(grid_points));
-        std::printf("  sdof_frf writes the files:  %7.1f ns\n", writing);
-        std::printf("  sdof_frf_plot draws them:   %7.1f ns  (reading, thinning, script, gnuplot)\n", plotting);
-        std::printf("  reading and thinning alone: %7.1f ns\n", reading);
-        std::printf("  plot / write:               %.3f\n", plotting / writing);
-        std::printf("  reading and thinning / write: %.3f\n", reading / writing);
-        std::printf("  peak memory of sdof_frf_plot: %.1f MiB\n", plot_command_peak_memory(files) / 1024.0);
+    if (writing > 0.0 && plotting > 0.0 && reading > 0.0 && comparing > 0.0) {
+        std::printf("\n%lld grid points a run; best of the repetitions, per grid point of a run:\n",
+                    static_cast<long long>(grid_points));
+        std::printf("  sdof_frf writes the files:      %7.1f ns\n", writing);
+        std::printf("  sdof_frf_plot draws them:       %7.1f ns  (reading, thinning, script, gnuplot)\n", plotting);
+        std::printf("  ... three runs in one picture:  %7.1f ns\n", comparing);
+        std::printf("  reading and thinning alone:     %7.1f ns\n", reading);
+        std::printf("  plot / write, one run:          %.3f\n", plotting / writing);
+        std::printf("  plot / write, three runs:       %.3f\n", comparing / writing);
+        std::printf("  reading and thinning / write:   %.3f\n", reading / writing);
+        std::printf("  peak memory of sdof_frf_plot, one run:    %.1f MiB\n", plot_command_peak_memory({files}) / 1024.0);
+        std::printf("  peak memory of sdof_frf_plot, three runs: %.1f MiB\n", plot_command_peak_memory(three) / 1024.0);
     }
     std::filesystem::remove_all(folder);
     return 0;

@@ -1,6 +1,8 @@
 #include "plot/picture_output.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/temporary_file.h"
 #include "stream/message_text.h"
@@ -20,13 +22,15 @@ picture_target prepare_picture(const plot_options& options, const error_channel&
         return target;
     }
     const bool output_exists = fs::exists(options.output, error);
-    for (output_slot slot : all_output_slots) {
-        const std::string input = options.folder + "/" + result_file_name(slot);
-        if (output_exists && fs::exists(input, error) && fs::equivalent(options.output, input, error)) {
-            target.status = 2;
-            report_error(errors, {"--output ", shown_safely(options.output), " names the result file ",
-                                  result_file_name(slot), ", which the picture would overwrite"});
-            return target;
+    for (const std::string& folder : options.folders) {
+        for (output_slot slot : all_output_slots) {
+            const std::string input = folder + "/" + result_file_name(slot);
+            if (output_exists && fs::exists(input, error) && fs::equivalent(options.output, input, error)) {
+                target.status = 2;
+                report_error(errors, {"--output ", shown_safely(options.output), " names the result file ",
+                                      result_file_name(slot), ", which the picture would overwrite"});
+                return target;
+            }
         }
     }
     temporary_file drawing = create_temporary_file_beside(options.output);
@@ -47,6 +51,45 @@ bool put_picture_in_place(const picture_target& target, const std::string& outpu
     report_system_error(errors, {"cannot write the picture ", shown_safely(output), ": "}, error.value());
     discard_picture(target);
     return false;
+}
+
+namespace {
+
+// Text as XML character data: the five characters with a meaning of their own as references.
+std::string as_xml_text(std::string_view text)
+{
+    std::string xml;
+    for (char c : text) {
+        switch (c) {
+        case '&': xml += "&amp;"; break;
+        case '<': xml += "&lt;"; break;
+        case '>': xml += "&gt;"; break;
+        case '"': xml += "&quot;"; break;
+        case '\'': xml += "&apos;"; break;
+        default: xml += c;
+        }
+    }
+    return xml;
+}
+
+}  // namespace
+
+bool set_picture_title(const picture_target& target, const std::string& title, const error_channel& errors)
+{
+    std::ifstream in(target.drawing_path, std::ios::binary);
+    std::string picture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string gnuplot_title = "<title>Gnuplot</title>";
+    const std::size_t at = picture.find(gnuplot_title);
+    if (at == std::string::npos) return true;  // a gnuplot that names it otherwise: left as it is
+    picture.replace(at, gnuplot_title.size(), "<title>" + as_xml_text(title) + "</title>");
+    std::ofstream out(target.drawing_path, std::ios::binary | std::ios::trunc);
+    out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+    out.close();
+    if (!out) {
+        report_error(errors, {"cannot write the picture ", shown_safely(target.drawing_path)});
+        return false;
+    }
+    return true;
 }
 
 void discard_picture(const picture_target& target)

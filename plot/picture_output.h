@@ -22,6 +22,10 @@ picture_target prepare_picture(const plot_options& options, const error_channel&
 // cannot. The drawing file is gone either way.
 bool put_picture_in_place(const picture_target& target, const std::string& output, const error_channel& errors);
 
+// Names the drawn picture in its file (its SVG title, which gnuplot leaves as "Gnuplot"); false
+// after a message.
+bool set_picture_title(const picture_target& target, const std::string& title, const error_channel& errors);
+
 // Removes the drawing file of a picture that will not be finished.
 void discard_picture(const picture_target& target);
 

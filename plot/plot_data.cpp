@@ -10,8 +10,8 @@ namespace {
 
 const double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
-// At most this many points, evenly spread, estimate the natural frequency.
-constexpr std::size_t natural_frequency_samples = 65536;
+// At most this many points, evenly spread, estimate the natural frequency and damping ratio.
+constexpr std::size_t estimate_samples = 65536;
 
 // gnuplot computes spans and ticks within the double range: beyond about 1e307 it fails, so
 // the largest magnitude it is given is well inside.
@@ -24,10 +24,36 @@ double on_logarithmic_axis(double value)
     return value > 0.0 && value <= largest_drawn_magnitude ? value : not_a_number;
 }
 
+// 20·log10|H|: finite for every magnitude above 0 and below infinity.
+double in_decibels(double magnitude)
+{
+    return magnitude > 0.0 && std::isfinite(magnitude) ? 20.0 * std::log10(magnitude) : not_a_number;
+}
+
 void draw(plot_data& data, int panel, const drawn_point& point)
 {
     add_drawn_point(data.curves[panel], point);
     include_point(data.panels[panel], point.column[0], point.column[1]);
+}
+
+// The compliance points that the estimates are made from.
+struct compliance_sample {
+    double frequency, real, imag;
+};
+
+// The damping ratio is best told near resonance, where both parts of 1 / H_nd are large; the
+// other samples count only where none lies there.
+double damping_ratio_of(const std::vector<compliance_sample>& samples, double natural_frequency)
+{
+    std::vector<double> near, all;
+    for (const compliance_sample& sample : samples) {
+        const double estimate = damping_ratio_at(sample.frequency, sample.real, sample.imag, natural_frequency);
+        if (std::isnan(estimate)) continue;
+        all.push_back(estimate);
+        const double ratio = sample.frequency / natural_frequency;
+        if (ratio >= 0.5 && ratio <= 2.0) near.push_back(estimate);
+    }
+    return median_of(near.empty() ? std::move(all) : std::move(near));
 }
 
 }  // namespace
@@ -39,19 +65,27 @@ double natural_frequency_at(double frequency, double real, double imag)
     return frequency > 0.0 && std::isfinite(estimate) && estimate > 0.0 ? estimate : not_a_number;
 }
 
-double median_natural_frequency(std::vector<double> estimates)
+double damping_ratio_at(double frequency, double real, double imag, double natural_frequency)
+{
+    double inverse_imag = -imag / (real * real + imag * imag);
+    double estimate = inverse_imag / (2.0 * (frequency / natural_frequency));
+    return frequency > 0.0 && std::isfinite(estimate) ? estimate : not_a_number;
+}
+
+double median_of(std::vector<double> estimates)
 {
     if (estimates.empty()) return not_a_number;
     std::nth_element(estimates.begin(), estimates.begin() + estimates.size() / 2, estimates.end());
     return estimates[estimates.size() / 2];
 }
 
-bool collect_plot_data(result_set_reader& reader, bool log_frequency, plot_data& data, const error_channel& errors)
+bool collect_plot_data(result_set_reader& reader, plot_axes axes, plot_data& data, const error_channel& errors)
 {
     for (int panel = 0; panel < panel_count; ++panel)
         data.curves[panel] =
-            start_curve_thinning(reader.line_count, plot_buckets, log_frequency && panel != nyquist_panel);
-    const std::size_t stride = reader.line_count / natural_frequency_samples + 1;
+            start_curve_thinning(reader.line_count, plot_buckets, axes.log_frequency && panel != nyquist_panel);
+    const std::size_t stride = reader.line_count / estimate_samples + 1;
+    std::vector<compliance_sample> samples;
     std::vector<double> estimates;
     result_point point;
     for (std::size_t line = 0;; ++line) {
@@ -63,11 +97,12 @@ bool collect_plot_data(result_set_reader& reader, bool log_frequency, plot_data&
             return false;
         }
         const double frequency =
-            log_frequency ? on_logarithmic_axis(point.frequency) : on_linear_axis(point.frequency);
+            axes.log_frequency ? on_logarithmic_axis(point.frequency) : on_linear_axis(point.frequency);
         for (transfer_function function : all_transfer_functions) {
             const auto [magnitude, phase] = values_in(point, function, result_form::magnitude_phase);
-            // A magnitude axis is logarithmic; the phase of a zero value means nothing.
-            const double drawn_magnitude = on_logarithmic_axis(magnitude);
+            // The phase of a zero value means nothing.
+            const double drawn_magnitude = axes.magnitude == magnitude_scale::decibels ? in_decibels(magnitude)
+                                                                                        : on_logarithmic_axis(magnitude);
             const double drawn_phase = magnitude == 0.0 ? not_a_number : on_linear_axis(phase);
             draw(data, magnitude_panel(function), {line, {frequency, drawn_magnitude}});
             draw(data, phase_panel(function), {line, {frequency, drawn_phase}});
@@ -77,11 +112,16 @@ bool collect_plot_data(result_set_reader& reader, bool log_frequency, plot_data&
         if (line % stride == 0) {
             const auto [nd_real, nd_imag] = values_in(point, transfer_function::nd_compliance, result_form::complex);
             double estimate = natural_frequency_at(point.frequency, nd_real, nd_imag);
-            if (!std::isnan(estimate)) estimates.push_back(estimate);
+            if (!std::isnan(estimate)) {
+                estimates.push_back(estimate);
+                samples.push_back({point.frequency, nd_real, nd_imag});
+            }
         }
     }
     for (curve_thinning& curve : data.curves) finish_curve_thinning(curve);
-    data.natural_frequency = median_natural_frequency(std::move(estimates));
+    data.natural_frequency = median_of(std::move(estimates));
+    data.damping_ratio = std::isnan(data.natural_frequency) ? not_a_number
+                                                            : damping_ratio_of(samples, data.natural_frequency);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "plot/curve_thinning.h"
 #include "plot/panel_extent.h"
+#include "plot/plot_options.h"
 #include "plot/result_reading.h"
 #include "results/function_catalogue.h"
 
@@ -19,24 +20,35 @@ inline constexpr transfer_function nyquist_function = transfer_function::complia
 
 constexpr int magnitude_panel(transfer_function function) { return 2 * static_cast<int>(function); }
 constexpr int phase_panel(transfer_function function) { return magnitude_panel(function) + 1; }
+constexpr bool is_magnitude_panel(int panel) { return panel != nyquist_panel && panel % 2 == 0; }
 
-// What the picture is drawn from, gathered in one pass over the files: memory stays the same
-// whatever their length.
+// How the values become coordinates: what the axes can show.
+struct plot_axes {
+    bool log_frequency;
+    magnitude_scale magnitude;
+};
+
+// What the picture draws of one run, gathered in one pass over its files: memory stays the
+// same whatever their length.
 struct plot_data {
     std::array<curve_thinning, panel_count> curves;
     std::array<panel_extent, panel_count> panels;
     double natural_frequency = 0.0;  // NaN when no point tells it
+    double damping_ratio = 0.0;      // NaN when no point tells it
 };
 
-// Reads every grid point of the result set. With `log_frequency` the frequencies that a
-// logarithmic axis cannot show become gaps. False, after a message, on a bad file.
-bool collect_plot_data(result_set_reader& reader, bool log_frequency, plot_data& data, const error_channel& errors);
+// Reads every grid point of the result set. Frequencies and magnitudes that their axes cannot
+// show become gaps. False, after a message, on a bad file.
+bool collect_plot_data(result_set_reader& reader, plot_axes axes, plot_data& data, const error_channel& errors);
 
 // The natural frequency that the non-dimensional compliance implies at a point (the files
 // carry no parameters): 1 / H_nd = (1 - (f/fn)²) + j 2ζ f/fn, so fn = f / √(1 - Re(1 / H_nd)).
 double natural_frequency_at(double frequency, double real, double imag);
 
+// And the damping ratio, once fn is known: ζ = Im(1 / H_nd) / (2 f/fn).
+double damping_ratio_at(double frequency, double real, double imag, double natural_frequency);
+
 // The median of the estimates, which stands against a stray point; NaN when there is none.
-double median_natural_frequency(std::vector<double> estimates);
+double median_of(std::vector<double> estimates);
 
 }  // namespace sdof_frf

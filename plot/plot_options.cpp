@@ -6,21 +6,28 @@ namespace sdof_frf {
 
 std::string_view plot_usage()
 {
-    return "Usage: sdof_frf_plot [--units english|metric] [--log-frequency] [--output FILE] [FOLDER]\n"
+    return "Usage: sdof_frf_plot [--units english|metric] [--log-frequency] [--magnitude log|db]\n"
+           "                     [--output FILE] [FOLDER...]\n"
            "\n"
-           "Reads the fourteen result files that sdof_frf wrote into FOLDER (the current folder when\n"
-           "none is given) and writes one SVG picture, sdof_frf_plots.svg in that folder unless\n"
-           "--output names another file. Open it in a web browser.\n"
+           "Reads the fourteen result files that sdof_frf (or sdof_frf_run) wrote into FOLDER (the\n"
+           "current folder when none is given) and writes one SVG picture, sdof_frf_plots.svg in\n"
+           "that folder unless --output names another file. Open it in a web browser.\n"
            "\n"
-           "The picture holds a Bode pair for each of the seven response functions (magnitude on a\n"
-           "logarithmic axis, phase in degrees, both over frequency) and the Nyquist plot of the\n"
-           "compliance (imaginary over real part, both axes to the same scale). A dashed line marks\n"
-           "the natural frequency, which the non-dimensional compliance implies at every point.\n"
-           "Values that are infinite or not a number, magnitudes that a logarithmic axis cannot\n"
-           "show and the phase of a zero value are gaps in their curves; a panel with nothing to\n"
-           "draw says \"no finite values\". Runs of more than 8000 points are thinned, as the files\n"
-           "are read, to what a panel can show: every stretch of consecutive points keeps its first\n"
-           "point, its highest and lowest values and its gaps.\n"
+           "The picture holds a Bode pair for each of the seven response functions (magnitude,\n"
+           "phase in degrees, both over frequency) and the Nyquist plot of the compliance\n"
+           "(imaginary over real part, both axes to the same scale where their spans are within\n"
+           "50:1). A dashed line marks the natural frequency, which the non-dimensional compliance\n"
+           "implies at every point. Values that are infinite or not a number, magnitudes that the\n"
+           "axis cannot show and the phase of a zero value are gaps in their curves; a panel with\n"
+           "nothing to draw says \"no finite values\". Runs of more than 8000 points are thinned,\n"
+           "as the files are read, to what a panel can show: every stretch of consecutive points\n"
+           "keeps its first point, its highest and lowest values and its gaps.\n"
+           "\n"
+           "With two to eight folders the runs are compared in one picture, sdof_frf_plots.svg in\n"
+           "the current folder unless --output names another file: every run in its own colour in\n"
+           "every panel, with its natural-frequency line, and a legend that names each run by its\n"
+           "folder with the natural frequency and damping ratio its files imply. Runs of different\n"
+           "grids share one frequency axis.\n"
            "\n"
            "The picture is drawn into a new file beside FILE and takes FILE's place only once it is\n"
            "complete, so a failure never leaves a partial picture or replaces a good one.\n"
@@ -30,17 +37,19 @@ std::string_view plot_usage()
            "                          (lbf/in or N/m); without it the labels name the quantity only,\n"
            "                          since the files carry no units\n"
            "  --log-frequency         logarithmic frequency axis (0 Hz is then left out)\n"
+           "  --magnitude log|db      magnitudes on a logarithmic axis (the default), or as\n"
+           "                          20*log10|H| in dB on a linear one\n"
            "  --output FILE           write the picture to FILE (never one of the result files)\n"
            "  --help                  show this text\n"
            "\n"
            "Exit status: 0 when the picture was written; 1 when a result file is missing or\n"
-           "malformed, the files are not from one run, the picture cannot be written or gnuplot\n"
-           "failed; 2 for a command line it does not understand.\n";
+           "malformed, the files are not from one run or still being written, the picture cannot\n"
+           "be written or gnuplot failed; 2 for a command line it does not understand (more than\n"
+           "eight folders among it).\n";
 }
 
 bool read_plot_options(int argc, const char* const* argv, plot_options& options, const error_channel& errors)
 {
-    bool folder_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         // "--name=value" or "--name value"; false when the value is missing.
@@ -70,6 +79,15 @@ bool read_plot_options(int argc, const char* const* argv, plot_options& options,
                 report_error(errors, {"--units takes english or metric, not \"", shown_safely(value), "\""});
                 return false;
             }
+        } else if (value_of("--magnitude", value, matched) || matched) {
+            if (value == "log") {
+                options.magnitude = magnitude_scale::logarithmic;
+            } else if (value == "db") {
+                options.magnitude = magnitude_scale::decibels;
+            } else {
+                report_error(errors, {"--magnitude takes log or db, not \"", shown_safely(value), "\""});
+                return false;
+            }
         } else if (value_of("--output", value, matched) || matched) {
             if (value.empty()) {
                 report_error(errors, {"--output needs a file name"});
@@ -79,18 +97,21 @@ bool read_plot_options(int argc, const char* const* argv, plot_options& options,
         } else if (argument.starts_with("-")) {
             report_error(errors, {"unknown option \"", shown_safely(argument), "\""});
             return false;
-        } else if (folder_given) {
-            report_error(errors, {"only one folder can be given"});
-            return false;
         } else if (argument.empty()) {
-            report_error(errors, {"the folder name is empty"});
+            report_error(errors, {"a folder name is empty"});
             return false;
         } else {
-            options.folder = argument;
-            folder_given = true;
+            options.folders.emplace_back(argument);
         }
     }
-    if (options.output.empty()) options.output = options.folder + "/sdof_frf_plots.svg";
+    if (options.folders.size() > largest_run_count) {
+        report_error(errors, {"at most ", std::to_string(largest_run_count), " folders can be compared in one picture, not ",
+                              std::to_string(options.folders.size())});
+        return false;
+    }
+    if (options.folders.empty()) options.folders.emplace_back(".");
+    if (options.output.empty())
+        options.output = options.folders.size() == 1 ? options.folders[0] + "/sdof_frf_plots.svg" : "sdof_frf_plots.svg";
     return true;
 }
 

@@ -1,19 +1,31 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/system_parameters.h"
 #include "stream/error_report.h"
 
 namespace sdof_frf {
 
+// How magnitudes are drawn: on a logarithmic axis, or in decibels (20·log10) on a linear one.
+enum class magnitude_scale { logarithmic, decibels };
+
+// The most runs one picture compares: each gets a colour of its own that stays apart from the
+// others also for colour-blind eyes.
+inline constexpr std::size_t largest_run_count = 8;
+
 struct plot_options {
-    std::string folder = ".";
-    std::string output;  // the picture; sdof_frf_plots.svg in the folder unless --output names one
+    std::vector<std::string> folders;  // as given; the current folder when none is
+    // The picture: sdof_frf_plots.svg in the folder of a single run, in the current folder for a
+    // comparison, unless --output names one.
+    std::string output;
     std::optional<units> unit_system;  // without it the labels name the quantity only
     bool log_frequency = false;
+    magnitude_scale magnitude = magnitude_scale::logarithmic;
     bool help = false;
 };
 

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
+#include "stream/message_text.h"
 #include "text/number_text.h"
 #include "text/number_text_limits.h"
 
@@ -35,27 +37,66 @@ std::string quoted(std::string_view text)
     return result + "'";
 }
 
+std::string shown_number(double value)
+{
+    char text[number_text_capacity];
+    return std::string(text, g_style_text(value, 4, text));
+}
+
+std::string_view unit_of(const transfer_function_entry& function, std::optional<units> unit_system)
+{
+    if (!unit_system) return "";
+    return *unit_system == units::metric ? function.metric_unit : function.english_unit;
+}
+
 std::string unit_suffix(const transfer_function_entry& function, std::optional<units> unit_system)
 {
     if (!unit_system) return "";
-    const std::string_view unit = *unit_system == units::metric ? function.metric_unit : function.english_unit;
-    return std::string(" (").append(unit).append(")");
+    return std::string(" (").append(unit_of(function, unit_system)).append(")");
 }
 
-// The name of a panel's data block in the script.
-std::string data_block_name(int panel)
+// The magnitude axis's label: the quantity, in dB re 1 of its unit where one is known.
+std::string magnitude_label(const transfer_function_entry& function, const plot_options& options)
 {
-    if (panel == nyquist_panel) return std::string("$").append(entry_of(nyquist_function).name).append("_nyquist");
+    if (options.magnitude == magnitude_scale::logarithmic) return "magnitude" + unit_suffix(function, options.unit_system);
+    const std::string_view unit = unit_of(function, options.unit_system);
+    if (unit.empty() || function.metric_unit == function.english_unit) return "magnitude (dB)";
+    return std::string("magnitude (dB re 1 ").append(unit).append(")");
+}
+
+// The colours of the curves: one run as it has always been drawn; in a comparison a colour per
+// run from a palette that colour-blind eyes tell apart (Okabe and Ito), darkest first.
+constexpr const char* comparison_colours[largest_run_count] = {"#0072B2", "#D55E00", "#009E73", "#CC79A7",
+                                                               "#E69F00", "#56B4E9", "#000000", "#F0E442"};
+struct curve_colours {
+    const char* magnitude;
+    const char* phase;
+    const char* nyquist;
+    const char* natural_frequency;
+};
+
+curve_colours colours_of(std::size_t run, std::size_t run_count)
+{
+    if (run_count == 1) return {"#1f5fa8", "#1f7a3a", "#7d3c98", "#c0392b"};
+    const char* colour = comparison_colours[run];
+    return {colour, colour, colour, colour};
+}
+
+// The name of a run's panel's data block in the script.
+std::string data_block_name(std::size_t run, std::size_t run_count, int panel)
+{
+    std::string name = run_count == 1 ? "$" : "$run" + std::to_string(run + 1) + "_";
+    if (panel == nyquist_panel) return name.append(entry_of(nyquist_function).name).append("_nyquist");
     for (transfer_function function : all_transfer_functions) {
-        if (panel == magnitude_panel(function)) return std::string("$").append(entry_of(function).name).append("_magnitude");
-        if (panel == phase_panel(function)) return std::string("$").append(entry_of(function).name).append("_phase");
+        if (panel == magnitude_panel(function)) return name.append(entry_of(function).name).append("_magnitude");
+        if (panel == phase_panel(function)) return name.append(entry_of(function).name).append("_phase");
     }
-    return "";
+    return name;
 }
 
-void append_data_block(std::string& script, int panel, const curve_thinning& curve)
+void append_data_block(std::string& script, const std::string& name, const curve_thinning& curve)
 {
-    script.append(data_block_name(panel)).append(" << EOD\n");
+    script.append(name).append(" << EOD\n");
     for (const drawn_point& point : curve.kept) {
         for (double value : point.column) {
             append_number(script, value);
@@ -79,7 +120,7 @@ void place(std::string& script, const panel_place& at)
 // The range of one axis for the drawable span [low, high]. gnuplot's own choice, widened to
 // the next ticks, where that is safe; otherwise given: around a single value, and near the
 // ends of what gnuplot can draw.
-std::string range_command(char axis, double low, double high, bool logarithmic)
+std::string range_command(char axis, double low, double high, bool logarithmic, bool ends_at_data = false)
 {
     constexpr double comfortable = 1e290, widest = 1e307;
     const std::string name(1, axis);
@@ -95,7 +136,8 @@ std::string range_command(char axis, double low, double high, bool logarithmic)
     constexpr double narrowest_half = 1e-299;
     const double size = std::fmax(std::fabs(low), std::fabs(high));
     bool safe = size <= comfortable && high - low > size * 1e-9 && high - low > 1.0 / comfortable;
-    if (safe) return "set autoscale " + name + "\n";
+    // A linear frequency axis ends at the last frequency drawn, not at the next tick beyond it.
+    if (safe) return "set autoscale " + name + (ends_at_data ? "fix" : "") + "\n";
     // Halves keep the sum and the difference finite.
     double middle = low / 2.0 + high / 2.0;
     double half = high / 2.0 - low / 2.0;
@@ -109,11 +151,20 @@ struct panel_axes {
     bool log_x;
     bool log_y;
     bool y_range_given;  // the phase's fixed range
+    bool x_is_frequency;
 };
 
-// The curve of a panel, or what stands in its place when it has nothing to draw.
-void plot_panel(std::string& script, const panel_extent& extent, panel_axes axes, const std::string& plot_clause,
-                const std::string& style)
+// One run's curve in a panel.
+struct panel_curve {
+    std::string block;
+    std::size_t drawable;
+    std::string style;
+};
+
+// The curves of a panel, each run's that has something to draw, and the legend's entries (a
+// clause each, after a comma); or what stands in their place when none has anything.
+void plot_panel(std::string& script, const panel_extent& extent, panel_axes axes,
+                const std::vector<panel_curve>& curves, const std::string& legend)
 {
     const bool log_x = axes.log_x;
     if (extent.drawable == 0) {
@@ -122,15 +173,20 @@ void plot_panel(std::string& script, const panel_extent& extent, panel_axes axes
         script += "set yrange [1:10]\nset ytics auto\n";
         script += "set label 1 'no finite values' at graph 0.5, graph 0.5 center\n";
         script += "set format x ''\nset format y ''\n";  // no numbers on axes that show nothing
-        script += "plot 1000 notitle\nunset label 1\n";
+        script += "plot 1000 notitle" + legend + "\nunset label 1\n";
         script += log_x ? "set format x '%g'\n" : "set format x '% h'\n";
         script += "set format y '%g'\n";
         return;
     }
-    script += range_command('x', extent.x_low, extent.x_high, log_x);
+    script += range_command('x', extent.x_low, extent.x_high, log_x, axes.x_is_frequency);
     if (!axes.y_range_given) script += range_command('y', extent.y_low, extent.y_high, axes.log_y);
-    const char* how = extent.drawable == 1 ? " with points pointtype 7 pointsize 0.8" : " with lines linewidth 1.5";
-    script += "plot " + plot_clause + how + style + "\n";
+    std::string clauses;
+    for (const panel_curve& curve : curves) {
+        if (curve.drawable == 0) continue;
+        const char* how = curve.drawable == 1 ? " with points pointtype 7 pointsize 0.8" : " with lines linewidth 1.5";
+        clauses += (clauses.empty() ? "" : ", ") + curve.block + " using 1:2" + how + curve.style;
+    }
+    script += "plot " + clauses + legend + "\n";
 }
 
 // A tick step of 1, 2 or 5 times a power of ten that gives about four ticks over `span`.
@@ -142,62 +198,154 @@ double tick_step_for(double span)
     return 10.0 * decade;
 }
 
-void mark_natural_frequency(std::string& script, double natural_frequency, const panel_extent& extent)
+// The dashed line of each run's natural frequency, in the run's colour, where the panel's
+// range holds it: outside it gnuplot would draw the line over the labels.
+void mark_natural_frequencies(std::string& script, const std::vector<plot_run>& runs, const panel_extent& extent)
 {
     script += "unset arrow\n";
-    // Only inside the panel: outside its range gnuplot would draw the line over the labels.
-    if (extent.drawable == 0 || !(natural_frequency >= extent.x_low && natural_frequency <= extent.x_high)) return;
-    script += "set arrow from " + number_text(natural_frequency) + ", graph 0 to " + number_text(natural_frequency) +
-              ", graph 1 nohead dashtype 2 linewidth 1.2 linecolor rgb '#c0392b'\n";
+    if (extent.drawable == 0) return;
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        const double natural_frequency = runs[run].data->natural_frequency;
+        if (!(natural_frequency >= extent.x_low && natural_frequency <= extent.x_high)) continue;
+        script += "set arrow from " + number_text(natural_frequency) + ", graph 0 to " + number_text(natural_frequency) +
+                  ", graph 1 nohead dashtype 2 linewidth 1.2 linecolor rgb '" +
+                  colours_of(run, runs.size()).natural_frequency + "'\n";
+    }
+}
+
+// A panel's extent over every run.
+panel_extent combined_extent(const std::vector<plot_run>& runs, int panel)
+{
+    panel_extent combined;
+    for (const plot_run& run : runs) {
+        const panel_extent& extent = run.data->panels[panel];
+        if (extent.drawable == 0) continue;
+        if (combined.drawable == 0) {
+            combined = extent;
+            continue;
+        }
+        combined.drawable += extent.drawable;
+        combined.x_low = std::fmin(combined.x_low, extent.x_low);
+        combined.x_high = std::fmax(combined.x_high, extent.x_high);
+        combined.y_low = std::fmin(combined.y_low, extent.y_low);
+        combined.y_high = std::fmax(combined.y_high, extent.y_high);
+    }
+    return combined;
+}
+
+std::vector<panel_curve> curves_of(const std::vector<plot_run>& runs, int panel, const std::string& style_of_one)
+{
+    std::vector<panel_curve> curves;
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        const curve_colours colours = colours_of(run, runs.size());
+        const char* colour = panel == nyquist_panel      ? colours.nyquist
+                           : is_magnitude_panel(panel) ? colours.magnitude
+                                                       : colours.phase;
+        const std::string style = runs.size() == 1 ? " linecolor rgb '" + std::string(colour) + "'" + style_of_one
+                                                   : " linecolor rgb '" + std::string(colour) + "' notitle";
+        curves.push_back({data_block_name(run, runs.size(), panel), runs[run].data->panels[panel].drawable, style});
+    }
+    return curves;
+}
+
+// "FOLDER: fn 5.033 Hz, ζ 0.05", as far as the files tell.
+std::string run_label(const plot_run& run)
+{
+    std::string label = shown_safely(run.folder);
+    const plot_data& data = *run.data;
+    if (!std::isnan(data.natural_frequency)) label += ": fn " + shown_number(data.natural_frequency) + " Hz";
+    if (!std::isnan(data.damping_ratio))
+        label += std::string(std::isnan(data.natural_frequency) ? ": " : ", ") + "ζ " + shown_number(data.damping_ratio);
+    return label;
+}
+
+// What every run shares, as far as the files tell: their natural frequency, their damping ratio.
+std::string shared_by(const std::vector<plot_run>& runs)
+{
+    auto same = [&runs](double plot_data::*field) {
+        const std::string first = shown_number((*runs.front().data).*field);
+        for (const plot_run& run : runs)
+            if (std::isnan((*run.data).*field) || shown_number((*run.data).*field) != first) return std::string();
+        return first;
+    };
+    std::string shared;
+    if (std::string frequency = same(&plot_data::natural_frequency); !frequency.empty())
+        shared = "natural frequency " + frequency + " Hz";
+    if (std::string damping = same(&plot_data::damping_ratio); !damping.empty())
+        shared += (shared.empty() ? "" : ", ") + std::string("damping ratio ") + damping;
+    return shared;
+}
+
+std::string heading_of(const std::vector<plot_run>& runs)
+{
+    std::string heading = "sdof_frf: frequency response functions";
+    if (runs.size() == 1) {
+        const double natural_frequency = runs.front().data->natural_frequency;
+        if (!std::isnan(natural_frequency)) heading += " (natural frequency " + shown_number(natural_frequency) + " Hz, dashed)";
+        return heading;
+    }
+    heading += " of " + std::to_string(runs.size()) + " runs";
+    if (std::string shared = shared_by(runs); !shared.empty()) heading += ", all with " + shared;
+    return heading;
 }
 
 }  // namespace
 
-std::string make_plot_script(const plot_data& data, const plot_options& options, const std::string& picture_path)
+std::string picture_title(const std::vector<plot_run>& runs)
+{
+    std::string title = "sdof_frf_plot:";
+    for (std::size_t run = 0; run < runs.size(); ++run)
+        title += (run == 0 ? " " : ", ") + shown_safely(runs[run].folder);
+    return title;
+}
+
+std::string make_plot_script(const std::vector<plot_run>& runs, const plot_options& options,
+                             const std::string& picture_path)
 {
     std::string script;
     script += "set terminal svg size 1800,1300 dynamic noenhanced font 'sans,11' background rgb 'white'\n";
     script += "set encoding utf8\n";
     script += "set output " + quoted(picture_path) + "\n";
-    for (int panel = 0; panel < panel_count; ++panel) append_data_block(script, panel, data.curves[panel]);
+    for (std::size_t run = 0; run < runs.size(); ++run)
+        for (int panel = 0; panel < panel_count; ++panel)
+            append_data_block(script, data_block_name(run, runs.size(), panel), runs[run].data->curves[panel]);
 
-    std::string heading = "sdof_frf: frequency response functions";
-    if (!std::isnan(data.natural_frequency)) {
-        char text[number_text_capacity];
-        heading += " (natural frequency " + std::string(text, g_style_text(data.natural_frequency, 4, text)) +
-                   " Hz, dashed)";
-    }
-    script += "set multiplot title " + quoted(heading) + " font 'sans,14'\n";
+    script += "set multiplot title " + quoted(heading_of(runs)) + " font 'sans,14'\n";
     script += "set grid\nset key off\nset xlabel 'frequency (Hz)'\n";
     // '%g' keeps decade labels short at any step (1e-05, 0.0001, …), so they never run together.
     script += options.log_frequency ? "set logscale x\nset format x '%g'\n" : "unset logscale x\n";
     const bool log_x = options.log_frequency;
+    const bool log_magnitude = options.magnitude == magnitude_scale::logarithmic;
 
     // Four columns; each function a magnitude panel over its phase panel; the Nyquist plot last.
-    const double width = 0.25, height = 0.235, top = 0.955;
+    // A comparison keeps a strip at the bottom for its legend.
+    const bool comparison = runs.size() > 1;
+    const double width = 0.25, height = comparison ? 0.2225 : 0.235, top = 0.955;
     for (transfer_function each : all_transfer_functions) {
         const transfer_function_entry& function = entry_of(each);
         const int k = static_cast<int>(index_of(each));
         const int column = k % 4, half = k / 4;
         const double magnitude_y = top - height * (2 * half + 1);
 
-        const panel_extent& magnitude = data.panels[magnitude_panel(each)];
+        const panel_extent magnitude = combined_extent(runs, magnitude_panel(each));
         place(script, {column * width, magnitude_y, width, height});
-        mark_natural_frequency(script, data.natural_frequency, magnitude);
+        mark_natural_frequencies(script, runs, magnitude);
         script += "set title " + quoted(std::string(function.title) + ": magnitude") + "\n";
-        script += "set logscale y\nset ytics auto\nset format y '%g'\n";
-        script += "set ylabel " + quoted("magnitude" + unit_suffix(function, options.unit_system)) + "\n";
-        plot_panel(script, magnitude, {log_x, true, false}, data_block_name(magnitude_panel(each)) + " using 1:2",
-                   " linecolor rgb '#1f5fa8' title " + quoted(std::string(function.name) + " magnitude"));
+        script += log_magnitude ? "set logscale y\n" : "unset logscale y\n";
+        script += "set ytics auto\nset format y '%g'\n";
+        script += "set ylabel " + quoted(magnitude_label(function, options)) + "\n";
+        plot_panel(script, magnitude, {log_x, log_magnitude, false, true},
+                   curves_of(runs, magnitude_panel(each), " title " + quoted(std::string(function.name) + " magnitude")),
+                   "");
 
-        const panel_extent& phase = data.panels[phase_panel(each)];
+        const panel_extent phase = combined_extent(runs, phase_panel(each));
         place(script, {column * width, magnitude_y - height, width, height});
-        mark_natural_frequency(script, data.natural_frequency, phase);
+        mark_natural_frequencies(script, runs, phase);
         script += "set title " + quoted(std::string(function.title) + ": phase") + "\n";
         script += "unset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n";
         script += "set ylabel 'phase (degrees, lag positive)'\n";
-        plot_panel(script, phase, {log_x, false, true}, data_block_name(phase_panel(each)) + " using 1:2",
-                   " linecolor rgb '#1f7a3a' title " + quoted(std::string(function.name) + " phase"));
+        plot_panel(script, phase, {log_x, false, true, true},
+                   curves_of(runs, phase_panel(each), " title " + quoted(std::string(function.name) + " phase")), "");
         script += "set autoscale y\nset ytics auto\n";
     }
 
@@ -207,7 +355,7 @@ std::string make_plot_script(const plot_data& data, const plot_options& options,
     place(script, {3 * width, top - 4 * height, width, 2 * height});
     script += "unset arrow\nunset logscale x\nset format x '%g'\n";
     // Equal scales where the two spans are alike; a circle squeezed into a line is no help.
-    const panel_extent& nyquist = data.panels[nyquist_panel];
+    const panel_extent nyquist = combined_extent(runs, nyquist_panel);
     const double real_span = nyquist.x_high - nyquist.x_low, imaginary_span = nyquist.y_high - nyquist.y_low;
     const bool alike = real_span > 0.0 && imaginary_span > 0.0 && imaginary_span / real_span < 50.0 &&
                        real_span / imaginary_span < 50.0;
@@ -219,9 +367,21 @@ std::string make_plot_script(const plot_data& data, const plot_options& options,
     script += "set title 'Compliance: Nyquist plot'\n";
     script += "set xlabel " + quoted("real part" + unit_suffix(compliance, options.unit_system)) + "\n";
     script += "set ylabel " + quoted("imaginary part" + unit_suffix(compliance, options.unit_system)) + "\n";
-    plot_panel(script, data.panels[nyquist_panel], {false, false, false},
-               data_block_name(nyquist_panel) + " using 1:2",
-               " linecolor rgb '#7d3c98' title 'compliance Nyquist'");
+    plot_panel(script, nyquist, {false, false, false, false},
+               curves_of(runs, nyquist_panel, " title 'compliance Nyquist'"), "");
+    if (comparison) {
+        // The legend across the bottom: each run by its folder, in its colour. gnuplot draws no
+        // plot of legend entries alone, so a constant outside the range stands with them.
+        script += "set origin 0,0\nset size 1," + std::to_string(top - 4 * height) + "\n";
+        script += "unset border\nunset tics\nunset grid\nunset title\nunset xlabel\nunset ylabel\n";
+        script += "set size noratio\nset xrange [0:1]\nset yrange [0:1]\n";
+        script += "set key on center center horizontal maxcols 4 reverse Left samplen 3 font 'sans,11'\n";
+        std::string legend;
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            legend += ", keyentry with lines linewidth 3 linecolor rgb '" + std::string(comparison_colours[run]) +
+                      "' title " + quoted(run_label(runs[run]));
+        script += "plot 2 notitle" + legend + "\n";
+    }
     script += "unset multiplot\n";
     return script;
 }

@@ -21,6 +21,7 @@ struct message_line {
     {
         std::size_t room = sizeof text - room_kept - length;
         std::size_t taken = part.size() < room ? part.size() : room;
+        if (taken == 0) return;  // an empty part may have no bytes at all to point to
         std::memcpy(text + length, part.data(), taken);
         length += taken;
     }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -15,6 +17,8 @@
 #include <tinyxml2.h>
 
 #include "plot/curve_thinning.h"
+#include "plot/plot_data.h"
+#include "plot/result_reading.h"
 #include "results/function_catalogue.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/test_support.h"
@@ -57,6 +61,7 @@ struct curve {
     int vertices = 0;
     int pieces = 0;
     int points = 0;  // drawn as point symbols
+    std::string stroke;  // the colour of its first line, spaces left out
     double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;  // of its vertices, in pixels
 };
 
@@ -64,7 +69,15 @@ struct picture {
     std::vector<std::string> texts;  // every text element, in drawing order
     std::vector<curve> curves;       // one per plotted curve, in drawing order
     int natural_frequency_lines = 0;
+    std::vector<std::string> dashed_strokes;  // the colours of the other dashed lines, spaces left out
+    std::string title;                        // of the document
 };
+
+std::string without_spaces(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
 
 // The characters of a text element, its spans included.
 std::string all_text(const tinyxml2::XMLNode* node)
@@ -97,16 +110,22 @@ void collect(const tinyxml2::XMLElement* element, picture& found)
         const std::string name = element->Name();
         const char* id = element->Attribute("id");
         const char* stroke = element->Attribute("stroke");
-        if (name == "path" && stroke && element->Attribute("stroke-dasharray") &&
-            std::regex_match(stroke, natural_frequency_colour))
-            ++found.natural_frequency_lines;
+        if (name == "path" && stroke && element->Attribute("stroke-dasharray")) {
+            if (std::regex_match(stroke, natural_frequency_colour))
+                ++found.natural_frequency_lines;
+            else if (std::string(stroke) != "gray")
+                found.dashed_strokes.push_back(without_spaces(stroke));
+        }
         if (name == "g" && id && std::string(id).starts_with("gnuplot_plot_")) {
             curve c;
             std::vector<const tinyxml2::XMLElement*> pending{element};
             while (!pending.empty()) {
                 const tinyxml2::XMLElement* node = pending.back();
                 pending.pop_back();
-                if (std::string(node->Name()) == "path" && node->Attribute("d")) add_path(node->Attribute("d"), c);
+                if (std::string(node->Name()) == "path" && node->Attribute("d")) {
+                    add_path(node->Attribute("d"), c);
+                    if (c.stroke.empty() && node->Attribute("stroke")) c.stroke = without_spaces(node->Attribute("stroke"));
+                }
                 if (std::string(node->Name()) == "use") ++c.points;
                 for (auto* child = node->FirstChildElement(); child; child = child->NextSiblingElement())
                     pending.push_back(child);
@@ -117,6 +136,7 @@ void collect(const tinyxml2::XMLElement* element, picture& found)
             found.texts.push_back(all_text(element));
             continue;
         }
+        if (name == "title" && found.title.empty() && element->GetText()) found.title = element->GetText();
         collect(element->FirstChildElement(), found);
     }
 }
@@ -447,6 +467,13 @@ TEST_F(plot_folder, a_fine_grid_is_thinned_as_it_streams_in_flat_memory)
 #ifndef SDOF_SANITIZED
     EXPECT_LT(plot.peak_memory_kib, 64 * 1024);
 #endif
+    // Three such runs in one picture: read one after another, in memory no larger.
+    command_run three = run_plot({"--output", path("three.svg"), folder, folder, folder});
+    ASSERT_EQ(three.status, 0) << three.error;
+    EXPECT_EQ(read_picture(path("three.svg")).curves.size(), 3u * 15 + 1 + 3);  // and the legend's
+#ifndef SDOF_SANITIZED
+    EXPECT_LT(three.peak_memory_kib, 64 * 1024);
+#endif
 }
 
 // A gnuplot that fails without a word, in a folder of its own put first on the search path.
@@ -494,6 +521,190 @@ TEST_F(plot_folder, a_folder_named_in_utf8_is_printed_as_it_stands)
     ASSERT_EQ(plot.status, 0) << plot.error;
     EXPECT_EQ(plot.output, named + "/sdof_frf_plots.svg\n");
     EXPECT_TRUE(fs::exists(plot.output.substr(0, plot.output.size() - 1)));
+}
+
+// Comparisons: several runs, each written by sdof_frf_run into a folder of its own.
+class comparison : public plot_folder {
+protected:
+    std::string make_run(const std::string& name, const std::string& options)
+    {
+        const std::string run = path(name);
+        run_setup setup{"", folder};
+        setup.program = sdof_frf_run_program;
+        std::istringstream words("--units metric --quiet --folder " + run + " " + options);
+        for (std::string word; words >> word;) setup.arguments.push_back(word);
+        EXPECT_EQ(run_without_terminal(setup).exit_status, 0) << options;
+        return run;
+    }
+    // The curves of the fifteen panels, the legend's entries left out.
+    static std::vector<curve> panel_curves(const picture& found, std::size_t runs)
+    {
+        return {found.curves.begin(), found.curves.begin() + static_cast<long>(std::min(found.curves.size(), 15 * runs))};
+    }
+};
+
+TEST_F(comparison, three_runs_overlay_in_every_panel_each_in_its_colour_and_named_in_the_legend)
+{
+    std::vector<std::string> folders;
+    for (const char* zeta : {"0.02", "0.1", "0.3"})
+        folders.push_back(make_run(std::string("zeta_") + zeta, std::string("--mass 1 --stiffness 1000 --step 0.1 --damping-ratio ") + zeta));
+    command_run plot = run_plot({"--units", "metric", "--output", path("compared.svg"), folders[0], folders[1], folders[2]});
+    ASSERT_EQ(plot.status, 0) << plot.error;
+    EXPECT_EQ(plot.error, "");
+    EXPECT_EQ(plot.output, path("compared.svg") + "\n");
+    picture found = read_picture(path("compared.svg"));
+    EXPECT_EQ(panel_titles(found), expected_panel_titles());
+    // Three curves in every panel, one of each colour, all of them drawn whole.
+    const std::vector<curve> curves = panel_curves(found, 3);
+    ASSERT_EQ(curves.size(), 45u);
+    std::set<std::string> colours;
+    for (std::size_t panel = 0; panel < 15; ++panel) {
+        std::set<std::string> in_panel;
+        for (std::size_t run = 0; run < 3; ++run) {
+            const curve& c = curves[3 * panel + run];
+            EXPECT_GE(c.vertices, 80) << expected_panel_titles()[panel] << ", run " << run;
+            in_panel.insert(c.stroke);
+            colours.insert(c.stroke);
+        }
+        EXPECT_EQ(in_panel.size(), 3u) << expected_panel_titles()[panel];
+    }
+    EXPECT_EQ(colours.size(), 3u);
+    // The legend names every folder with what its files imply; the title what all share.
+    for (const std::string& entry : {folders[0] + ": fn 5.033 Hz, ζ 0.02", folders[1] + ": fn 5.033 Hz, ζ 0.1",
+                                     folders[2] + ": fn 5.033 Hz, ζ 0.3"})
+        EXPECT_EQ(count_of(found.texts, entry), 1) << entry;
+    EXPECT_EQ(count_of(found.texts, "sdof_frf: frequency response functions of 3 runs, all with natural frequency 5.033 Hz"), 1);
+    EXPECT_EQ(found.title, "sdof_frf_plot: " + folders[0] + ", " + folders[1] + ", " + folders[2]);
+    // Each run's natural frequency dashed in its colour, in every Bode panel.
+    for (const std::string& colour : colours)
+        EXPECT_EQ(std::count(found.dashed_strokes.begin(), found.dashed_strokes.end(), colour), 14) << colour;
+}
+
+TEST_F(comparison, runs_of_different_grids_share_one_frequency_axis)
+{
+    const std::string coarse = make_run("coarse", "--mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1");  // 42 points to 41 Hz
+    const std::string fine = make_run("fine", "--mass 1 --stiffness 4000 --damping-ratio 0.05 --step 0.25");  // 324 points to 80.75 Hz
+    for (bool logarithmic : {false, true}) {
+        std::vector<std::string> arguments = {"--output", path("grids.svg"), coarse, fine};
+        if (logarithmic) arguments.insert(arguments.begin(), "--log-frequency");
+        command_run plot = run_plot(arguments);
+        ASSERT_EQ(plot.status, 0) << plot.error;
+        picture found = read_picture(path("grids.svg"));
+        const std::vector<curve> curves = panel_curves(found, 2);
+        ASSERT_EQ(curves.size(), 30u);
+        // Non-dimensional compliance: every point of each run; the coarse run ends half way.
+        EXPECT_EQ(curves[0].vertices, logarithmic ? 41 : 42);
+        EXPECT_EQ(curves[1].vertices, logarithmic ? 323 : 324);
+        EXPECT_LT(curves[0].right, curves[1].right - 10);
+        EXPECT_EQ(count_of(found.texts, "coarse: fn 5.033 Hz, ζ 0.05") + count_of(found.texts, coarse + ": fn 5.033 Hz, ζ 0.05"), 1);
+        EXPECT_EQ(count_of(found.texts, fine + ": fn 10.07 Hz, ζ 0.05"), 1);
+    }
+}
+
+TEST_F(comparison, a_folder_that_cannot_be_read_is_named_and_no_picture_is_written)
+{
+    const std::string first = make_run("first", "--mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1");
+    const std::string broken = make_run("broken", "--mass 1 --stiffness 1000 --damping-ratio 0.1 --step 1");
+    const std::string last = make_run("last", "--mass 1 --stiffness 1000 --damping-ratio 0.3 --step 1");
+    fs::remove(broken + "/mobility_magnitude_phase.out");
+    write_text(path("compared.svg"), earlier_picture);
+    command_run plot = run_plot({"--output", path("compared.svg"), first, broken, last});
+    EXPECT_EQ(plot.status, 1);
+    EXPECT_EQ(plot.error, "sdof_frf_plot: " + broken + "/mobility_magnitude_phase.out: cannot be read: No such file or directory\n");
+    EXPECT_EQ(plot.output, "");
+    EXPECT_EQ(file_contents(path("compared.svg")), earlier_picture);
+}
+
+TEST_F(comparison, more_than_eight_folders_are_refused)
+{
+    std::vector<std::string> arguments(9, folder);
+    command_run plot = run_plot(arguments);
+    EXPECT_EQ(plot.status, 2);
+    EXPECT_TRUE(plot.error.starts_with("sdof_frf_plot: at most 8 folders can be compared in one picture, not 9\n")) << plot.error;
+    EXPECT_FALSE(fs::exists(path("sdof_frf_plots.svg")));
+}
+
+TEST_F(comparison, two_folders_draw_into_the_current_folder_by_default)
+{
+    const std::string first = make_run("first", "--mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1");
+    const std::string second = make_run("second", "--mass 2 --stiffness 1000 --damping-ratio 0.05 --step 1");
+    run_setup setup{"", folder};
+    setup.program = sdof_frf_plot_program;
+    setup.arguments = {"first", "second"};
+    program_run plot = run_without_terminal(setup);
+    ASSERT_EQ(plot.exit_status, 0) << plot.standard_error;
+    EXPECT_EQ(plot.standard_output, "sdof_frf_plots.svg\n");
+    picture found = read_picture(path("sdof_frf_plots.svg"));
+    EXPECT_EQ(count_of(found.texts, "sdof_frf: frequency response functions of 2 runs, all with damping ratio 0.05"), 1);
+}
+
+TEST_F(plot_folder, magnitudes_in_decibels_on_a_linear_axis)
+{
+    run_program("2 1 1 1000 1 0.05 1");
+    ASSERT_EQ(run_plot({"--units", "metric", "--magnitude", "db", folder}).status, 0);
+    picture found = read_picture(path("sdof_frf_plots.svg"));
+    EXPECT_EQ(count_of(found.texts, "magnitude (dB re 1 m/N)"), 1);
+    EXPECT_EQ(count_of(found.texts, "magnitude (dB)"), 1);  // the non-dimensional compliance
+    // The static compliance 1/k = 0.001 m/N is -60 dB: the compliance axis holds it, with
+    // linear ticks (no decades).
+    EXPECT_GE(count_of(found.texts, "-60"), 1);
+    ASSERT_EQ(found.curves.size(), 15u);
+    EXPECT_EQ(found.curves[0].vertices, 42);
+    command_run refused = run_plot({"--magnitude", "bel", folder});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.error.starts_with("sdof_frf_plot: --magnitude takes log or db, not \"bel\"\n"));
+}
+
+TEST_F(plot_folder, a_linear_frequency_axis_ends_at_the_last_frequency_and_the_picture_names_its_run)
+{
+    run_program("2 1 1 1000 1 0.05 1");  // 0 to 41 Hz: gnuplot's own range would run on to 45
+    ASSERT_EQ(run_plot({folder}).status, 0);
+    picture found = read_picture(path("sdof_frf_plots.svg"));
+    EXPECT_EQ(count_of(found.texts, " 45"), 0);
+    EXPECT_GE(count_of(found.texts, " 40"), 14);
+    EXPECT_EQ(found.title, "sdof_frf_plot: " + folder);
+}
+
+// What the plot reads of a run, in this process: the estimates behind the legend and the
+// magnitudes in decibels.
+plot_data read_plot_data(const std::string& run, magnitude_scale magnitude)
+{
+    plot_data data;
+    result_set_reader reader;
+    const error_channel errors{2, "sdof_frf_plot", "\n"};
+    EXPECT_TRUE(open_result_set(run, reader, errors));
+    EXPECT_TRUE(collect_plot_data(reader, {false, magnitude}, data, errors));
+    close_result_set(reader);
+    return data;
+}
+
+TEST_F(comparison, the_files_imply_the_natural_frequency_and_damping_ratio_they_were_made_with)
+{
+    struct made_with {
+        const char* options;
+        double natural_frequency, damping_ratio;
+    };
+    const double typical = std::sqrt(1000.0) / (2 * M_PI);
+    for (const made_with& row : {made_with{"--mass 1 --stiffness 1000 --damping-ratio 0.02 --step 0.01", typical, 0.02},
+                                 made_with{"--mass 1 --stiffness 1000 --q 2 --step 0.1", typical, 0.25},
+                                 made_with{"--mass 3 --natural-frequency 123.4 --damping-ratio 0 --step 1", 123.4, 0.0},
+                                 made_with{"--stiffness 2e7 --natural-frequency 0.5 --damping-ratio 0.7 --step 0.003", 0.5, 0.7}}) {
+        const plot_data data = read_plot_data(make_run("run", row.options), magnitude_scale::logarithmic);
+        EXPECT_NEAR(data.natural_frequency / row.natural_frequency, 1.0, 1e-6) << row.options;
+        EXPECT_NEAR(data.damping_ratio, row.damping_ratio, 1e-6 * row.damping_ratio + 1e-9) << row.options;
+        fs::remove_all(path("run"));
+    }
+}
+
+TEST_F(comparison, the_static_compliance_in_decibels_is_20_log10_of_1_over_k)
+{
+    const plot_data data = read_plot_data(make_run("run", "--mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1"),
+                                          magnitude_scale::decibels);
+    const drawn_point& static_point = data.curves[magnitude_panel(transfer_function::compliance)].kept.front();
+    EXPECT_EQ(static_point.column[0], 0.0);
+    EXPECT_DOUBLE_EQ(static_point.column[1], 20.0 * std::log10(1.0 / 1000.0));
+    // Zero magnitudes have no decibels: mobility at 0 Hz is a gap.
+    EXPECT_TRUE(std::isnan(data.curves[magnitude_panel(transfer_function::mobility)].kept.front().column[1]));
 }
 
 }  // namespace

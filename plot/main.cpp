@@ -23,6 +23,11 @@ int main(int argc, char** argv)
         write_all(standard_output_descriptor, plot_usage().data(), plot_usage().size());
         return 0;
     }
+    if (options.version) {
+        constexpr std::string_view version = "sdof_frf_plot " SDOF_FRF_VERSION "\n";
+        write_all(standard_output_descriptor, version.data(), version.size());
+        return 0;
+    }
     const int status = run_plot_command(options, standard_error);
     if (status == 0) {
         const std::string shown = shown_safely(options.output) + "\n";

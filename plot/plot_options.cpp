@@ -41,6 +41,7 @@ std::string_view plot_usage()
            "                          20*log10|H| in dB on a linear one\n"
            "  --output FILE           write the picture to FILE (never one of the result files)\n"
            "  --help                  show this text\n"
+           "  --version               show the version\n"
            "\n"
            "Exit status: 0 when the picture was written; 1 when a result file is missing or\n"
            "malformed, the files are not from one run or still being written, the picture cannot\n"
@@ -68,6 +69,8 @@ bool read_plot_options(int argc, const char* const* argv, plot_options& options,
         bool matched = false;
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument == "--log-frequency") {
             options.log_frequency = true;
         } else if (value_of("--units", value, matched) || matched) {

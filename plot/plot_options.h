@@ -27,6 +27,7 @@ struct plot_options {
     bool log_frequency = false;
     magnitude_scale magnitude = magnitude_scale::logarithmic;
     bool help = false;
+    bool version = false;
 };
 
 // Reads the command line; false, after a message naming the option, when it is not understood.

@@ -4,7 +4,8 @@
 # byte-for-byte comparison of the Debug and Release programs; the test suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer; each fuzz target for a few seconds; the
 # Windows program cross-built, its tests under Wine, and its bytes against the Linux program's;
-# last the .deb and .zip packages, the .deb installed and its commands run.
+# last the .deb and .zip packages, checked by lintian, unpacked and their commands run (nothing
+# is installed into this machine but the packages the build and the tests need).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -20,8 +21,8 @@ ctest --preset release -j "$jobs"
 # Installing puts both commands and their manual pages in place.
 rm -rf build/installed
 cmake --install build/release --prefix build/installed > /dev/null
-for installed in bin/sdof_frf bin/sdof_frf_plot bin/sdof_frf_run share/man/man1/sdof_frf.1 \
-                 share/man/man1/sdof_frf_plot.1 share/man/man1/sdof_frf_run.1; do
+for installed in bin/sdof_frf bin/sdof_frf_plot bin/sdof_frf_run share/man/man1/sdof_frf.1.gz \
+                 share/man/man1/sdof_frf_plot.1.gz share/man/man1/sdof_frf_run.1.gz share/doc/sdof-frf/copyright; do
   [ -s "build/installed/$installed" ] || { echo "cmake --install did not install $installed" >&2; exit 1; }
 done
 
@@ -61,6 +62,8 @@ bash tests/compare_builds.sh build/release/sdof_frf build/windows/sdof_frf.exe c
 bash tests/compare_run_builds.sh build/release/sdof_frf_run build/windows/sdof_frf_run.exe cmake/run_under_wine.sh
 
 section "Packages"
+version=$(sed -n 's/^project(sdof_frf VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 (cd build/release && cpack > /dev/null)
 (cd build/windows && cpack > /dev/null)
-bash tests/check_packages.sh build/release/sdof-frf_1.1_amd64.deb build/windows/sdof_frf-1.1-windows-x86_64.zip
+bash tests/check_packages.sh "build/release/sdof-frf_${version}_amd64.deb" \
+  "build/windows/sdof_frf-${version}-windows-x86_64.zip" "$version" cmake/run_under_wine.sh

@@ -3,12 +3,7 @@
 # byte that differs in standard output, standard error, any result file or the exit status.
 # A third argument runs the second build through a command (the Windows program under Wine).
 set -euo pipefail
-first=$(realpath "$1")
-second=$(realpath "$2")
-second_runner=""
-[ $# -ge 3 ] && second_runner=$(realpath "$3")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/two_builds.sh"
 
 answer_sets=(
   "2 1 1 1000 1 0.05 1"
@@ -36,15 +31,10 @@ for answers in "${answer_sets[@]}"; do
   index=$((index + 1))
   for build in first second; do
     mkdir -p "$work/$index/$build"
-    command=("${!build}")
-    if [ "$build" = second ] && [ -n "$second_runner" ]; then command=("$second_runner" "${!build}"); fi
+    command_of "$build"
     (cd "$work/$index/$build" && printf '%s' "$answers" | setsid "${command[@]}" > stdout.txt 2> stderr.txt
      echo $? > status.txt) || true
   done
-  if ! diff -r "$work/$index/first" "$work/$index/second" > /dev/null; then
-    echo "builds differ for answers '$answers'" >&2
-    diff -r "$work/$index/first" "$work/$index/second" | head -20 >&2
-    exit 1
-  fi
+  fail_on_difference "$work/$index" "answers '$answers'"
 done
 echo "identical output from both builds for ${#answer_sets[@]} answer sets"

@@ -7,12 +7,7 @@
 # show. A third argument runs the second build through a command (the Windows program under
 # Wine).
 set -euo pipefail
-first=$(realpath "$1")
-second=$(realpath "$2")
-second_runner=""
-[ $# -ge 3 ] && second_runner=$(realpath "$3")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/two_builds.sh"
 
 command_lines=(
   "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1"
@@ -33,8 +28,7 @@ for command_line in "${command_lines[@]}"; do
   index=$((index + 1))
   for build in first second; do
     mkdir -p "$work/$index/$build"
-    command=("${!build}")
-    if [ "$build" = second ] && [ -n "$second_runner" ]; then command=("$second_runner" "${!build}"); fi
+    command_of "$build"
     outputs="--folder out"
     [[ $command_line == *--csv* ]] || outputs="$outputs --csv table.csv"
     # shellcheck disable=SC2086
@@ -69,10 +63,6 @@ for line, (a, b) in enumerate(zip(first, second)):
 PYTHON
     rm -f "$work/$index/first.csv" "$work/$index/second.csv"
   fi
-  if ! diff -r "$work/$index/first" "$work/$index/second" > /dev/null; then
-    echo "builds of sdof_frf_run differ for '$command_line'" >&2
-    diff -r "$work/$index/first" "$work/$index/second" | head -20 >&2
-    exit 1
-  fi
+  fail_on_difference "$work/$index" "sdof_frf_run '$command_line'"
 done
 echo "identical files and output from both builds of sdof_frf_run for ${#command_lines[@]} command lines"

@@ -13,7 +13,7 @@
 #include "results/csv_table.h"
 #include "run_command/run_options.h"
 #include "tests/end_to_end/program_folder.h"
-#include "tests/support/special_values.h"
+#include "tests/support/nan_and_infinity.h"
 
 namespace {
 

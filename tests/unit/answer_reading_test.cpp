@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "model/answer_reading.h"
-#include "tests/support/special_values.h"
+#include "tests/support/nan_and_infinity.h"
 #include "tests/support/test_support.h"
 
 namespace {

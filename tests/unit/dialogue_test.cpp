@@ -11,7 +11,7 @@
 #include "model/parameter_dialogue.h"
 #include "model/system_parameters.h"
 #include "stream/text_stream.h"
-#include "tests/support/special_values.h"
+#include "tests/support/nan_and_infinity.h"
 #include "tests/support/test_support.h"
 #include "tests/support/transcript_texts.h"
 

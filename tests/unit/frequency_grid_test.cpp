@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "response/frequency_grid.h"
-#include "tests/support/special_values.h"
+#include "tests/support/nan_and_infinity.h"
 
 namespace {
 

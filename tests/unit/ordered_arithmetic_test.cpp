@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "response/ordered_arithmetic.h"
-#include "tests/support/special_values.h"
+#include "tests/support/nan_and_infinity.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "response/frequency_sweep.h"
 #include "response/ordered_arithmetic.h"
 #include "response/transfer_function.h"
-#include "tests/support/special_values.h"
+#include "tests/support/nan_and_infinity.h"
 
 namespace {
 

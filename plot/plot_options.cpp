@@ -1,5 +1,8 @@
 #include "plot/plot_options.h"
 
+#include <array>
+#include <utility>
+
 #include "stream/message_text.h"
 
 namespace sdof_frf {
@@ -49,6 +52,28 @@ std::string_view plot_usage()
            "eight folders among it).\n";
 }
 
+namespace {
+
+// The choice among two that `value` names, into `field`; false, after a message naming the
+// option and the value, for any other value.
+template <typename Choice, typename Field>
+bool choose(std::string_view option, std::string_view value,
+            const std::array<std::pair<std::string_view, Choice>, 2>& choices, Field& field,
+            const error_channel& errors)
+{
+    for (const auto& [name, choice] : choices) {
+        if (value == name) {
+            field = choice;
+            return true;
+        }
+    }
+    report_error(errors, {option, " takes ", choices[0].first, " or ", choices[1].first, ", not \"",
+                          shown_safely(value), "\""});
+    return false;
+}
+
+}  // namespace
+
 bool read_plot_options(int argc, const char* const* argv, plot_options& options, const error_channel& errors)
 {
     for (int i = 1; i < argc; ++i) {
@@ -74,23 +99,14 @@ bool read_plot_options(int argc, const char* const* argv, plot_options& options,
         } else if (argument == "--log-frequency") {
             options.log_frequency = true;
         } else if (value_of("--units", value, matched) || matched) {
-            if (value == "english") {
-                options.unit_system = units::english;
-            } else if (value == "metric") {
-                options.unit_system = units::metric;
-            } else {
-                report_error(errors, {"--units takes english or metric, not \"", shown_safely(value), "\""});
+            if (!choose<units>("--units", value, {{{"english", units::english}, {"metric", units::metric}}},
+                        options.unit_system, errors))
                 return false;
-            }
         } else if (value_of("--magnitude", value, matched) || matched) {
-            if (value == "log") {
-                options.magnitude = magnitude_scale::logarithmic;
-            } else if (value == "db") {
-                options.magnitude = magnitude_scale::decibels;
-            } else {
-                report_error(errors, {"--magnitude takes log or db, not \"", shown_safely(value), "\""});
+            if (!choose<magnitude_scale>("--magnitude", value,
+                        {{{"log", magnitude_scale::logarithmic}, {"db", magnitude_scale::decibels}}},
+                        options.magnitude, errors))
                 return false;
-            }
         } else if (value_of("--output", value, matched) || matched) {
             if (value.empty()) {
                 report_error(errors, {"--output needs a file name"});

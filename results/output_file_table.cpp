@@ -94,17 +94,8 @@ bool close_output_files(output_file_table& table)
 {
     bool all_written = true;
     for (output_file_entry& entry : table.entries) {
-        text_stream& stream = entry.stream;
-        if (stream.descriptor < 0) continue;
-        stream_write_out(stream);
         // Closing also gives up the file's lock.
-        int error = close_descriptor(stream.descriptor);
-        if (error != 0 && stream.failure == 0) {
-            stream.failure = error;
-            report_write_failure(stream.errors, stream.name, error);
-        }
-        all_written = all_written && stream.failure == 0;
-        stream.descriptor = -1;
+        if (entry.stream.descriptor >= 0) all_written = stream_close(entry.stream) && all_written;
     }
     return all_written;
 }

@@ -103,15 +103,10 @@ bool close_run_files(run_files& files)
 {
     bool written = !files.with_result_files || close_output_files(files.table);
     if (files.with_csv) {
-        stream_write_out(files.csv);
-        if (!files.csv_to_standard_output) {
-            int error = close_descriptor(files.csv.descriptor);
-            if (error != 0 && files.csv.failure == 0) {
-                files.csv.failure = error;
-                report_write_failure(files.csv.errors, files.csv.name, error);
-            }
-        }
-        written = written && files.csv.failure == 0;
+        // Standard output stays open: the summary's stream shares it.
+        const bool csv_written = files.csv_to_standard_output ? stream_write_out(files.csv) && files.csv.failure == 0
+                                                              : stream_close(files.csv);
+        written = written && csv_written;
     }
     return written;
 }

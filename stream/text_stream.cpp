@@ -35,6 +35,18 @@ bool stream_write_out(text_stream& stream)
     return false;
 }
 
+bool stream_close(text_stream& stream)
+{
+    stream_write_out(stream);
+    int error = close_descriptor(stream.descriptor);
+    if (error != 0 && stream.failure == 0) {
+        stream.failure = error;
+        report_write_failure(stream.errors, stream.name, error);
+    }
+    stream.descriptor = -1;
+    return stream.failure == 0;
+}
+
 void stream_write_out_quietly(text_stream& stream)
 {
     int saved_errno = errno;

@@ -42,6 +42,10 @@ void attach_stream(text_stream& stream, int descriptor, const char* name, bool w
 // Writes out the buffer; false when the system refused it (the text is then lost and reported).
 bool stream_write_out(text_stream& stream);
 
+// Writes out the buffer and closes the descriptor; a failed close is reported as a failed write.
+// True when all of the stream's text, since it was attached, reached the descriptor.
+bool stream_close(text_stream& stream);
+
 // Writes out the buffer, safe in a signal handler; reports nothing.
 void stream_write_out_quietly(text_stream& stream);
 

@@ -43,7 +43,7 @@ std::int32_t run_program(const run_surroundings& surroundings)
         // Complete on disk, and free for the next run, before they are listed: whoever opens one
         // while the key is awaited finds all of it. A failure is reported as it happens.
         close_output_files(files);
-        list_output_files(files, output);
+        list_output_files(output);
     }
     print_text(output, "\n Press any key to exit");
     std::optional<std::int32_t> key = wait_for_key({write_out_quietly, &output});

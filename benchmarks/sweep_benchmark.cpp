@@ -46,6 +46,7 @@ void sweep_with(Write write)
             write(slot_of(function, result_form::complex), point.frequency, value.real, value.imag);
             write(slot_of(function, result_form::magnitude_phase), point.frequency, value.magnitude, value.phase);
         }
+        return true;
     });
 }
 

@@ -51,7 +51,12 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+  # The architecture of the machine that builds it, as Debian names it.
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE sdof_frf_debian_architecture
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE sdof_frf_dpkg_result)
+  if(sdof_frf_dpkg_result EQUAL 0)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${sdof_frf_debian_architecture})
+  endif()
   # After the summary, lines of at most 80 characters, as Debian's policy wants them.
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
          "sdof_frf asks for a single-degree-of-freedom system (mass, spring, viscous\n"

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "units/units.h"
+
 namespace sdof_frf {
 
-// The codes of the dialogue's menus, stored as they were answered: an integer field keeps
-// whatever 32-bit value the dialogue stored in it, and the program decides by the codes below.
-enum class units : std::int32_t { english = 1, metric = 2 };
+// The codes of the dialogue's menus (those of the units in units/units.h), stored as they were
+// answered: an integer field keeps whatever 32-bit value the dialogue stored in it, and the
+// program decides by the codes below.
 enum class model_input : std::int32_t {
     mass_and_stiffness = 1,
     mass_and_natural_frequency = 2,

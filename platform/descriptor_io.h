@@ -25,8 +25,15 @@ struct file_opening {
 };
 file_opening open_for_reading(const char* path);
 
+// Opens an existing file for writing, emptied; the descriptor, or -1 with the system's error
+// number.
+file_opening open_for_writing(const char* path);
+
 // True when the descriptor is a console or terminal, where each print must be shown at once.
 bool is_terminal(int descriptor);
+
+// The error of a write whose reader has gone: a pipe closed at its other end.
+bool is_broken_pipe(int error);
 
 // Closes; 0, or the system's error number (a write-back that failed at the last moment).
 int close_descriptor(int descriptor);

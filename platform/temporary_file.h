@@ -13,4 +13,8 @@ struct temporary_file {
 };
 temporary_file create_temporary_file_beside(const std::string& target);
 
+// Puts the file `from` in the place of `to` in one step, replacing what stood there; 0, or the
+// system's error number.
+int replace_file(const std::string& from, const std::string& to);
+
 }  // namespace sdof_frf

@@ -1,8 +1,13 @@
 #include "plot/plot_data.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+
+#include "plot/run_relations.h"
+#include "stream/message_text.h"
 
 namespace sdof_frf {
 
@@ -28,6 +33,16 @@ double on_logarithmic_axis(double value)
 double in_decibels(double magnitude)
 {
     return magnitude > 0.0 && std::isfinite(magnitude) ? 20.0 * std::log10(magnitude) : not_a_number;
+}
+
+void report_not_one_run(const result_set_reader& reader, broken_relation broken, double frequency,
+                        const error_channel& errors)
+{
+    char text[32];
+    const std::string_view shown(text, std::to_chars(text, text + sizeof text, frequency, std::chars_format::general, 7).ptr);
+    report_error(errors, {shown_safely(reader.files[index_of(broken.first)].path), " and ",
+                          shown_safely(reader.files[index_of(broken.second)].path), " disagree at ", shown,
+                          " Hz: the files are not from one run"});
 }
 
 void draw(plot_data& data, int panel, const drawn_point& point)
@@ -58,17 +73,25 @@ double damping_ratio_of(const std::vector<compliance_sample>& samples, double na
 
 }  // namespace
 
+complex_inverse inverse_of(double real, double imag)
+{
+    // Scaled by the larger part, so that no square under- or overflows: 1/(s(a + ib)) with
+    // |a|, |b| ≤ 1 is (a − ib)/(s(a² + b²)), and a² + b² lies between 1 and 2.
+    const double scale = std::fmax(std::fabs(real), std::fabs(imag));
+    const double a = real / scale, b = imag / scale;
+    const double norm = a * a + b * b;
+    return {a / norm / scale, -b / norm / scale};
+}
+
 double natural_frequency_at(double frequency, double real, double imag)
 {
-    double inverse_real = real / (real * real + imag * imag);
-    double estimate = frequency / std::sqrt(1.0 - inverse_real);
+    double estimate = frequency / std::sqrt(1.0 - inverse_of(real, imag).real);
     return frequency > 0.0 && std::isfinite(estimate) && estimate > 0.0 ? estimate : not_a_number;
 }
 
 double damping_ratio_at(double frequency, double real, double imag, double natural_frequency)
 {
-    double inverse_imag = -imag / (real * real + imag * imag);
-    double estimate = inverse_imag / (2.0 * (frequency / natural_frequency));
+    double estimate = inverse_of(real, imag).imag / (2.0 * (frequency / natural_frequency));
     return frequency > 0.0 && std::isfinite(estimate) ? estimate : not_a_number;
 }
 
@@ -85,6 +108,7 @@ bool collect_plot_data(result_set_reader& reader, plot_axes axes, plot_data& dat
         data.curves[panel] =
             start_curve_thinning(reader.line_count, plot_buckets, axes.log_frequency && panel != nyquist_panel);
     const std::size_t stride = reader.line_count / estimate_samples + 1;
+    run_relations relations;
     std::vector<compliance_sample> samples;
     std::vector<double> estimates;
     result_point point;
@@ -94,6 +118,10 @@ bool collect_plot_data(result_set_reader& reader, plot_axes axes, plot_data& dat
         if (outcome == read_outcome::end) break;
         if (line >= reader.line_count) {
             report_error(errors, {"the result files changed while they were read"});
+            return false;
+        }
+        if (std::optional<broken_relation> broken = check_run_relations(point, relations)) {
+            report_not_one_run(reader, *broken, point.frequency, errors);
             return false;
         }
         const double frequency =

@@ -38,8 +38,15 @@ struct plot_data {
 };
 
 // Reads every grid point of the result set. Frequencies and magnitudes that their axes cannot
-// show become gaps. False, after a message, on a bad file.
+// show become gaps. False, after a message, on a bad file or files that are not of one run
+// (see run_relations.h).
 bool collect_plot_data(result_set_reader& reader, plot_axes axes, plot_data& data, const error_channel& errors);
+
+// 1/H, without the under- or overflow of real² + imag² where |H| is beyond about 1e±154.
+struct complex_inverse {
+    double real, imag;
+};
+complex_inverse inverse_of(double real, double imag);
 
 // The natural frequency that the non-dimensional compliance implies at a point (the files
 // carry no parameters): 1 / H_nd = (1 - (f/fn)²) + j 2ζ f/fn, so fn = f / √(1 - Re(1 / H_nd)).

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "model/system_parameters.h"
+#include "options/command_line.h"
 #include "stream/error_report.h"
+#include "units/units.h"
 
 namespace sdof_frf {
 
@@ -21,19 +21,18 @@ inline constexpr std::size_t largest_run_count = 8;
 struct plot_options {
     std::vector<std::string> folders;  // as given; the current folder when none is
     // The picture: sdof_frf_plots.svg in the folder of a single run, in the current folder for a
-    // comparison, unless --output names one.
+    // comparison, unless --output names one; "-" for standard output.
     std::string output;
     std::optional<units> unit_system;  // without it the labels name the quantity only
     bool log_frequency = false;
     magnitude_scale magnitude = magnitude_scale::logarithmic;
-    bool help = false;
-    bool version = false;
 };
 
-// Reads the command line; false, after a message naming the option, when it is not understood.
-bool read_plot_options(int argc, const char* const* argv, plot_options& options, const error_channel& errors);
+// sdof_frf_plot's command line: its options, its synopsis and its --help, in one place.
+const command_spec& plot_command_spec();
 
-// What --help shows.
-std::string_view plot_usage();
+// Reads the command line; `refused` after a message naming the problem and the hint to --help.
+command_line_verdict read_plot_options(int argc, const char* const* argv, plot_options& options,
+                                       const error_channel& errors);
 
 }  // namespace sdof_frf

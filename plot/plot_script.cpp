@@ -5,8 +5,6 @@
 #include <optional>
 
 #include "stream/message_text.h"
-#include "text/number_text.h"
-#include "text/number_text_limits.h"
 
 namespace sdof_frf {
 
@@ -37,10 +35,11 @@ std::string quoted(std::string_view text)
     return result + "'";
 }
 
+// A number of the legend or a title as the axes print theirs ("%g" with 4 digits: 1e-05).
 std::string shown_number(double value)
 {
-    char text[number_text_capacity];
-    return std::string(text, g_style_text(value, 4, text));
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 4).ptr);
 }
 
 std::string_view unit_of(const transfer_function_entry& function, std::optional<units> unit_system)
@@ -111,6 +110,11 @@ struct panel_place {
     double x, y, width, height;
 };
 
+// The panels' size in the picture's fractions, and where their grid starts at the top.
+struct panel_layout {
+    double width, height, top;
+};
+
 void place(std::string& script, const panel_place& at)
 {
     script += "set origin " + std::to_string(at.x) + "," + std::to_string(at.y) + "\n";
@@ -161,10 +165,9 @@ struct panel_curve {
     std::string style;
 };
 
-// The curves of a panel, each run's that has something to draw, and the legend's entries (a
-// clause each, after a comma); or what stands in their place when none has anything.
-void plot_panel(std::string& script, const panel_extent& extent, panel_axes axes,
-                const std::vector<panel_curve>& curves, const std::string& legend)
+// The curves of a panel, each run's that has something to draw; or what stands in their place
+// when none has anything.
+void plot_panel(std::string& script, const panel_extent& extent, panel_axes axes, const std::vector<panel_curve>& curves)
 {
     const bool log_x = axes.log_x;
     if (extent.drawable == 0) {
@@ -173,7 +176,7 @@ void plot_panel(std::string& script, const panel_extent& extent, panel_axes axes
         script += "set yrange [1:10]\nset ytics auto\n";
         script += "set label 1 'no finite values' at graph 0.5, graph 0.5 center\n";
         script += "set format x ''\nset format y ''\n";  // no numbers on axes that show nothing
-        script += "plot 1000 notitle" + legend + "\nunset label 1\n";
+        script += "plot 1000 notitle\nunset label 1\n";
         script += log_x ? "set format x '%g'\n" : "set format x '% h'\n";
         script += "set format y '%g'\n";
         return;
@@ -186,7 +189,7 @@ void plot_panel(std::string& script, const panel_extent& extent, panel_axes axes
         const char* how = curve.drawable == 1 ? " with points pointtype 7 pointsize 0.8" : " with lines linewidth 1.5";
         clauses += (clauses.empty() ? "" : ", ") + curve.block + " using 1:2" + how + curve.style;
     }
-    script += "plot " + clauses + legend + "\n";
+    script += "plot " + clauses + "\n";
 }
 
 // A tick step of 1, 2 or 5 times a power of ten that gives about four ticks over `span`.
@@ -248,15 +251,13 @@ std::vector<panel_curve> curves_of(const std::vector<plot_run>& runs, int panel,
     return curves;
 }
 
-// "FOLDER: fn 5.033 Hz, ζ 0.05", as far as the files tell.
+// "FOLDER: fn 5.033 Hz, ζ 0.05", as far as the files tell: "fn ?" and "ζ ?" where they do not.
 std::string run_label(const plot_run& run)
 {
-    std::string label = shown_safely(run.folder);
     const plot_data& data = *run.data;
-    if (!std::isnan(data.natural_frequency)) label += ": fn " + shown_number(data.natural_frequency) + " Hz";
-    if (!std::isnan(data.damping_ratio))
-        label += std::string(std::isnan(data.natural_frequency) ? ": " : ", ") + "ζ " + shown_number(data.damping_ratio);
-    return label;
+    const double fn = data.natural_frequency, zeta = data.damping_ratio;
+    return shown_as_text(run.folder) + ": fn " + (std::isnan(fn) ? "?" : shown_number(fn) + " Hz") + ", ζ " +
+           (std::isnan(zeta) ? "?" : shown_number(zeta));
 }
 
 // What every run shares, as far as the files tell: their natural frequency, their damping ratio.
@@ -295,9 +296,87 @@ std::string picture_title(const std::vector<plot_run>& runs)
 {
     std::string title = "sdof_frf_plot:";
     for (std::size_t run = 0; run < runs.size(); ++run)
-        title += (run == 0 ? " " : ", ") + shown_safely(runs[run].folder);
+        title += (run == 0 ? " " : ", ") + shown_as_text(runs[run].folder);
     return title;
 }
+
+namespace {
+
+// Each function a magnitude panel over its phase panel, in four columns.
+void append_function_panels(std::string& script, const std::vector<plot_run>& runs, const plot_options& options,
+                            const panel_layout& layout)
+{
+    const bool log_x = options.log_frequency;
+    const bool log_magnitude = options.magnitude == magnitude_scale::logarithmic;
+    for (transfer_function each : all_transfer_functions) {
+        const transfer_function_entry& function = entry_of(each);
+        const int k = static_cast<int>(index_of(each));
+        const int column = k % 4, half = k / 4;
+        const double magnitude_y = layout.top - layout.height * (2 * half + 1);
+
+        const panel_extent magnitude = combined_extent(runs, magnitude_panel(each));
+        place(script, {column * layout.width, magnitude_y, layout.width, layout.height});
+        mark_natural_frequencies(script, runs, magnitude);
+        script += "set title " + quoted(std::string(function.title) + ": magnitude") + "\n";
+        script += log_magnitude ? "set logscale y\n" : "unset logscale y\n";
+        script += "set ytics auto\nset format y '%g'\n";
+        script += "set ylabel " + quoted(magnitude_label(function, options)) + "\n";
+        plot_panel(script, magnitude, {log_x, log_magnitude, false, true},
+                   curves_of(runs, magnitude_panel(each), " title " + quoted(std::string(function.name) + " magnitude")));
+
+        const panel_extent phase = combined_extent(runs, phase_panel(each));
+        place(script, {column * layout.width, magnitude_y - layout.height, layout.width, layout.height});
+        mark_natural_frequencies(script, runs, phase);
+        script += "set title " + quoted(std::string(function.title) + ": phase") + "\n";
+        script += "unset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n";
+        script += "set ylabel 'phase (degrees, lag positive)'\n";
+        plot_panel(script, phase, {log_x, false, true, true},
+                   curves_of(runs, phase_panel(each), " title " + quoted(std::string(function.name) + " phase")));
+        script += "set autoscale y\nset ytics auto\n";
+    }
+}
+
+// The compliance's Nyquist plot in the last column, two panels high. Equal scales on both
+// axes, so that the circle is a circle, where the two spans are alike (a circle squeezed into a
+// line is no help); its own margin keeps the tick labels inside the picture.
+void append_nyquist_panel(std::string& script, const std::vector<plot_run>& runs, const plot_options& options,
+                          const panel_layout& layout)
+{
+    const transfer_function_entry& compliance = entry_of(nyquist_function);
+    place(script, {3 * layout.width, layout.top - 4 * layout.height, layout.width, 2 * layout.height});
+    script += "unset arrow\nunset logscale x\nset format x '%g'\n";
+    const panel_extent nyquist = combined_extent(runs, nyquist_panel);
+    const double real_span = nyquist.x_high - nyquist.x_low, imaginary_span = nyquist.y_high - nyquist.y_low;
+    const bool alike = real_span > 0.0 && imaginary_span > 0.0 && imaginary_span / real_span < 50.0 &&
+                       real_span / imaginary_span < 50.0;
+    script += alike ? "set size ratio -1\n" : "set size noratio\n";
+    script += "set rmargin 6\n";
+    // The panel is narrow: a few ticks leave room for each label.
+    if (nyquist.drawable > 1 && std::isfinite(real_span) && real_span > 0.0)
+        script += "set xtics " + number_text(tick_step_for(real_span)) + "\n";
+    script += "set title 'Compliance: Nyquist plot'\n";
+    script += "set xlabel " + quoted("real part" + unit_suffix(compliance, options.unit_system)) + "\n";
+    script += "set ylabel " + quoted("imaginary part" + unit_suffix(compliance, options.unit_system)) + "\n";
+    plot_panel(script, nyquist, {false, false, false, false},
+               curves_of(runs, nyquist_panel, " title 'compliance Nyquist'"));
+}
+
+// The legend of a comparison across the bottom: each run by its folder, in its colour. gnuplot
+// draws no plot of legend entries alone, so a constant outside the range stands with them.
+void append_legend(std::string& script, const std::vector<plot_run>& runs, const panel_layout& layout)
+{
+    script += "set origin 0,0\nset size 1," + std::to_string(layout.top - 4 * layout.height) + "\n";
+    script += "unset border\nunset tics\nunset grid\nunset title\nunset xlabel\nunset ylabel\n";
+    script += "set size noratio\nset xrange [0:1]\nset yrange [0:1]\n";
+    script += "set key on center center horizontal maxcols 4 reverse Left samplen 3 font 'sans,11'\n";
+    std::string entries;
+    for (std::size_t run = 0; run < runs.size(); ++run)
+        entries += ", keyentry with lines linewidth 3 linecolor rgb '" + std::string(comparison_colours[run]) +
+                   "' title " + quoted(run_label(runs[run]));
+    script += "plot 2 notitle" + entries + "\n";
+}
+
+}  // namespace
 
 std::string make_plot_script(const std::vector<plot_run>& runs, const plot_options& options,
                              const std::string& picture_path)
@@ -314,74 +393,13 @@ std::string make_plot_script(const std::vector<plot_run>& runs, const plot_optio
     script += "set grid\nset key off\nset xlabel 'frequency (Hz)'\n";
     // '%g' keeps decade labels short at any step (1e-05, 0.0001, …), so they never run together.
     script += options.log_frequency ? "set logscale x\nset format x '%g'\n" : "unset logscale x\n";
-    const bool log_x = options.log_frequency;
-    const bool log_magnitude = options.magnitude == magnitude_scale::logarithmic;
 
-    // Four columns; each function a magnitude panel over its phase panel; the Nyquist plot last.
     // A comparison keeps a strip at the bottom for its legend.
     const bool comparison = runs.size() > 1;
-    const double width = 0.25, height = comparison ? 0.2225 : 0.235, top = 0.955;
-    for (transfer_function each : all_transfer_functions) {
-        const transfer_function_entry& function = entry_of(each);
-        const int k = static_cast<int>(index_of(each));
-        const int column = k % 4, half = k / 4;
-        const double magnitude_y = top - height * (2 * half + 1);
-
-        const panel_extent magnitude = combined_extent(runs, magnitude_panel(each));
-        place(script, {column * width, magnitude_y, width, height});
-        mark_natural_frequencies(script, runs, magnitude);
-        script += "set title " + quoted(std::string(function.title) + ": magnitude") + "\n";
-        script += log_magnitude ? "set logscale y\n" : "unset logscale y\n";
-        script += "set ytics auto\nset format y '%g'\n";
-        script += "set ylabel " + quoted(magnitude_label(function, options)) + "\n";
-        plot_panel(script, magnitude, {log_x, log_magnitude, false, true},
-                   curves_of(runs, magnitude_panel(each), " title " + quoted(std::string(function.name) + " magnitude")),
-                   "");
-
-        const panel_extent phase = combined_extent(runs, phase_panel(each));
-        place(script, {column * width, magnitude_y - height, width, height});
-        mark_natural_frequencies(script, runs, phase);
-        script += "set title " + quoted(std::string(function.title) + ": phase") + "\n";
-        script += "unset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n";
-        script += "set ylabel 'phase (degrees, lag positive)'\n";
-        plot_panel(script, phase, {log_x, false, true, true},
-                   curves_of(runs, phase_panel(each), " title " + quoted(std::string(function.name) + " phase")), "");
-        script += "set autoscale y\nset ytics auto\n";
-    }
-
-    // Equal scales on both axes, so that the compliance's circle is a circle; its own margin
-    // keeps the tick labels inside the picture.
-    const transfer_function_entry& compliance = entry_of(nyquist_function);
-    place(script, {3 * width, top - 4 * height, width, 2 * height});
-    script += "unset arrow\nunset logscale x\nset format x '%g'\n";
-    // Equal scales where the two spans are alike; a circle squeezed into a line is no help.
-    const panel_extent nyquist = combined_extent(runs, nyquist_panel);
-    const double real_span = nyquist.x_high - nyquist.x_low, imaginary_span = nyquist.y_high - nyquist.y_low;
-    const bool alike = real_span > 0.0 && imaginary_span > 0.0 && imaginary_span / real_span < 50.0 &&
-                       real_span / imaginary_span < 50.0;
-    script += alike ? "set size ratio -1\n" : "set size noratio\n";
-    script += "set rmargin 6\n";
-    // The panel is narrow: a few ticks leave room for each label.
-    if (nyquist.drawable > 1 && std::isfinite(real_span) && real_span > 0.0)
-        script += "set xtics " + number_text(tick_step_for(real_span)) + "\n";
-    script += "set title 'Compliance: Nyquist plot'\n";
-    script += "set xlabel " + quoted("real part" + unit_suffix(compliance, options.unit_system)) + "\n";
-    script += "set ylabel " + quoted("imaginary part" + unit_suffix(compliance, options.unit_system)) + "\n";
-    plot_panel(script, nyquist, {false, false, false, false},
-               curves_of(runs, nyquist_panel, " title 'compliance Nyquist'"), "");
-    if (comparison) {
-        // The legend across the bottom: each run by its folder, in its colour. gnuplot draws no
-        // plot of legend entries alone, so a constant outside the range stands with them.
-        script += "set origin 0,0\nset size 1," + std::to_string(top - 4 * height) + "\n";
-        script += "unset border\nunset tics\nunset grid\nunset title\nunset xlabel\nunset ylabel\n";
-        script += "set size noratio\nset xrange [0:1]\nset yrange [0:1]\n";
-        script += "set key on center center horizontal maxcols 4 reverse Left samplen 3 font 'sans,11'\n";
-        std::string legend;
-        for (std::size_t run = 0; run < runs.size(); ++run)
-            legend += ", keyentry with lines linewidth 3 linecolor rgb '" + std::string(comparison_colours[run]) +
-                      "' title " + quoted(run_label(runs[run]));
-        script += "plot 2 notitle" + legend + "\n";
-    }
+    const panel_layout layout{0.25, comparison ? 0.2225 : 0.235, 0.955};
+    append_function_panels(script, runs, options, layout);
+    append_nyquist_panel(script, runs, options, layout);
+    if (comparison) append_legend(script, runs, layout);
     script += "unset multiplot\n";
     return script;
 }

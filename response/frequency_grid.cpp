@@ -1,6 +1,8 @@
 #include "response/frequency_grid.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "text/number_text.h"
@@ -33,23 +35,32 @@ struct value_text {
     std::string_view view() const { return {text, length}; }
 };
 
-value_text shown(double value)
+value_text shown(double value, message_numbers numbers)
 {
     value_text result;
-    result.length = g_style_text(value, 6, result.text);
+    if (numbers == message_numbers::sdof_frf) {
+        result.length = g_style_text(value, 6, result.text);
+    } else if (std::isnan(value)) {
+        result.length = 3;
+        std::memcpy(result.text, "nan", 3);  // whatever its sign
+    } else {
+        result.length = static_cast<std::size_t>(
+            std::to_chars(result.text, result.text + sizeof result.text, value, std::chars_format::general, 6).ptr -
+            result.text);
+    }
     return result;
 }
 
 }  // namespace
 
-std::int64_t check_frequency_grid(const system_parameters& model, const error_channel& errors)
+std::int64_t check_frequency_grid(const system_parameters& model, const error_channel& errors, message_numbers numbers)
 {
     const double natural_frequency = model.natural_frequency;
     const double step = model.frequency_step;
     if (std::int64_t points = count_grid_points(natural_frequency, step)) return points;
 
     const std::string_view prefix = "no result file was written: ";
-    value_text step_text = shown(step), frequency_text = shown(natural_frequency);
+    value_text step_text = shown(step, numbers), frequency_text = shown(natural_frequency, numbers);
     if (std::isnan(step))
         report_error(errors, {prefix, "the frequency step is not a number (", step_text.view(), ")"});
     else if (std::isnan(natural_frequency))

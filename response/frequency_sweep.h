@@ -12,16 +12,14 @@
 
 namespace sdof_frf {
 
-// The seven transfer functions' values at one grid point, in catalogue order.
-using point_values = std::array<transfer_value, transfer_function_count>;
-
 // The point of the grid with this index; its frequency is index × step, never a running sum,
 // so rounding does not build up along the grid.
 sweep_point form_sweep_point(std::int32_t point_index, const system_parameters& model);
 
 // Walks the grid from 0 Hz through `point_count` points (check_frequency_grid's count, which
 // ends after the first frequency above eight times the natural frequency) and hands each point
-// with its seven values to `sink(point, values)`, point after point: nothing is held back.
+// with its seven values to `sink(point, values)`, point after point: nothing is held back. The
+// sweep ends early when the sink returns false: nothing is left that wants its points.
 template <typename Sink>
 void sweep_grid(const system_parameters& model, std::int64_t point_count, Sink&& sink)
 {
@@ -32,15 +30,9 @@ void sweep_grid(const system_parameters& model, std::int64_t point_count, Sink&&
         const point_terms terms = form_point_terms(point, zero_square, model);
         for (transfer_function function : all_transfer_functions)
             values[index_of(function)] = evaluate_transfer_function(function, terms);
-        sink(point, values);
+        if (!sink(point, values)) break;
     }
 }
-
-// One point's line to each of the fourteen result files, in slot order.
-void write_result_lines(output_file_table& files, const sweep_point& point, const point_values& values);
-
-// One point's row of the CSV table (results/csv_table.h).
-void write_csv_row(text_stream& table, const sweep_point& point, const point_values& values);
 
 // The sweep of sdof_frf: at every point one line to each of the fourteen result files, in
 // slot order.

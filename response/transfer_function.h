@@ -3,16 +3,9 @@
 #include "model/system_parameters.h"
 #include "response/sweep_point.h"
 #include "results/function_catalogue.h"
+#include "results/point_values.h"
 
 namespace sdof_frf {
-
-// One transfer function's value at one point: the complex quotient and its polar form.
-struct transfer_value {
-    double real;
-    double imag;
-    double magnitude;
-    double phase;  // degrees, the negative of the argument: a lag is positive
-};
 
 // The terms of one point that several transfer functions share, each formed once.
 struct point_terms {

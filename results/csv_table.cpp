@@ -11,4 +11,18 @@ std::string csv_header()
     return header;
 }
 
+void write_csv_row(text_stream& table, double frequency, const point_values& values)
+{
+    double row[csv_column_count];
+    double* next = row;
+    *next++ = frequency;
+    for (const transfer_value& value : values) {
+        *next++ = value.real;
+        *next++ = value.imag;
+        *next++ = value.magnitude;
+        *next++ = value.phase;
+    }
+    stream_put_line<longest_csv_row>(table, [&row](char* out) { return compose_csv_row(row, out); });
+}
+
 }  // namespace sdof_frf

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "results/function_catalogue.h"
+#include "results/point_values.h"
+#include "stream/text_stream.h"
 
 namespace sdof_frf {
 
@@ -56,5 +58,8 @@ inline std::size_t compose_csv_row(const double* values, char* out)
     }
     return static_cast<std::size_t>(next - out);
 }
+
+// One point's row: the frequency, then each function's four values in catalogue order.
+void write_csv_row(text_stream& table, double frequency, const point_values& values);
 
 }  // namespace sdof_frf

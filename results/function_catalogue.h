@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "units/units.h"
+
 namespace sdof_frf {
 
 // The seven transfer functions, in the fixed order of the files, the listing and the writes
@@ -33,27 +35,21 @@ enum class result_form { complex, magnitude_phase };
 
 // What the program, the plot command and the tests need to know of a transfer function.
 struct transfer_function_entry {
-    std::string_view name;          // as in the file names
+    std::string_view name;          // as in the file names and the CSV columns
     std::string_view title;         // as people say it
     std::string_view metric_unit;   // of the magnitude, when the stiffness is in N/m
     std::string_view english_unit;  // of the magnitude, when the stiffness is in lbf/in
-    const char* complex_file;
-    const char* magnitude_phase_file;
+    dimension of;                   // of the magnitude, for converting between the two
 };
 
 inline constexpr std::array<transfer_function_entry, transfer_function_count> transfer_function_entries = {{
-    {"nd_compliance", "Non-dimensional compliance", "–", "–", "nd_compliance_complex.out",
-     "nd_compliance_magnitude_phase.out"},
-    {"compliance", "Compliance", "m/N", "in/lbf", "compliance_complex.out", "compliance_magnitude_phase.out"},
-    {"dynamic_stiffness", "Dynamic stiffness", "N/m", "lbf/in", "dynamic_stiffness_complex.out",
-     "dynamic_stiffness_magnitude_phase.out"},
-    {"mobility", "Mobility", "(m/s)/N", "(in/s)/lbf", "mobility_complex.out", "mobility_magnitude_phase.out"},
-    {"mechanical_impedance", "Mechanical impedance", "N/(m/s)", "lbf/(in/s)", "mechanical_impedance_complex.out",
-     "mechanical_impedance_magnitude_phase.out"},
-    {"accelerance", "Accelerance", "(m/s²)/N", "(in/s²)/lbf", "accelerance_complex.out",
-     "accelerance_magnitude_phase.out"},
-    {"apparent_mass", "Apparent mass", "N/(m/s²)", "lbf/(in/s²)", "apparent_mass_complex.out",
-     "apparent_mass_magnitude_phase.out"},
+    {"nd_compliance", "Non-dimensional compliance", "–", "–", {0, 0}},
+    {"compliance", "Compliance", "m/N", "in/lbf", {1, -1}},
+    {"dynamic_stiffness", "Dynamic stiffness", "N/m", "lbf/in", {-1, 1}},
+    {"mobility", "Mobility", "(m/s)/N", "(in/s)/lbf", {1, -1}},
+    {"mechanical_impedance", "Mechanical impedance", "N/(m/s)", "lbf/(in/s)", {-1, 1}},
+    {"accelerance", "Accelerance", "(m/s²)/N", "(in/s²)/lbf", {1, -1}},
+    {"apparent_mass", "Apparent mass", "N/(m/s²)", "lbf/(in/s²)", {-1, 1}},
 }};
 
 constexpr const transfer_function_entry& entry_of(transfer_function function)
@@ -61,13 +57,25 @@ constexpr const transfer_function_entry& entry_of(transfer_function function)
     return transfer_function_entries[index_of(function)];
 }
 
-// The fourteen result files, numbered 1 to 14 in file order: each transfer function's complex
-// file, then its magnitude-phase file. Only this header turns a slot into a function and a
-// form, or into an index of an array of fourteen, and back.
+// The function whose name is `name`; false when none has it.
+constexpr bool function_named(std::string_view name, transfer_function& function)
+{
+    for (transfer_function each : all_transfer_functions) {
+        if (entry_of(each).name == name) {
+            function = each;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The result files, numbered from 1 in file order: each transfer function's complex file, then
+// its magnitude-phase file. Only this header turns a slot into a function and a form, or into
+// an index of an array of files, and back.
 inline constexpr int result_file_count = 2 * transfer_function_count;
 
 struct output_slot {
-    int number;  // 1 to 14
+    int number;  // 1 to result_file_count
     friend constexpr bool operator==(output_slot, output_slot) = default;
 };
 
@@ -83,7 +91,7 @@ constexpr result_form form_in(output_slot slot)
     return slot.number % 2 == 1 ? result_form::complex : result_form::magnitude_phase;
 }
 
-// Where a slot's file stands in an array of fourteen, slot 1 first.
+// Where a slot's file stands in an array of result files, slot 1 first.
 constexpr std::size_t index_of(output_slot slot) { return static_cast<std::size_t>(slot.number - 1); }
 
 constexpr output_slot slot_at(std::size_t index) { return {static_cast<int>(index) + 1}; }
@@ -94,15 +102,37 @@ inline constexpr std::array<output_slot, result_file_count> all_output_slots = [
     return slots;
 }();
 
-constexpr const char* result_file_name(output_slot slot)
+// A file name, made from the function's name when the program is built.
+struct file_name_text {
+    char text[72];
+    constexpr const char* c_str() const { return text; }
+};
+
+constexpr std::string_view suffix_of(result_form form)
 {
-    const transfer_function_entry& entry = entry_of(function_in(slot));
-    return form_in(slot) == result_form::complex ? entry.complex_file : entry.magnitude_phase_file;
+    return form == result_form::complex ? "_complex.out" : "_magnitude_phase.out";
 }
+
+// "<name>_complex.out" and "<name>_magnitude_phase.out", in slot order.
+inline constexpr std::array<file_name_text, result_file_count> result_file_names = [] {
+    std::array<file_name_text, result_file_count> names{};
+    for (output_slot slot : all_output_slots) {
+        const std::string_view name = entry_of(function_in(slot)).name, suffix = suffix_of(form_in(slot));
+        char* out = names[index_of(slot)].text;
+        for (char c : name) *out++ = c;
+        for (char c : suffix) *out++ = c;
+        *out = '\0';
+    }
+    return names;
+}();
+
+constexpr const char* result_file_name(output_slot slot) { return result_file_names[index_of(slot)].c_str(); }
 
 constexpr const char* result_file_name(transfer_function function, result_form form)
 {
     return result_file_name(slot_of(function, form));
 }
+
+static_assert(std::string_view(result_file_name(output_slot{10})) == "mechanical_impedance_magnitude_phase.out");
 
 }  // namespace sdof_frf

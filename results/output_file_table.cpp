@@ -1,92 +1,86 @@
 #include "results/output_file_table.h"
 
-#include <cstring>
-#include <filesystem>
-
 #include "platform/descriptor_io.h"
-#include "platform/result_file.h"
 #include "stream/message_text.h"
 
 namespace sdof_frf {
 
-bool open_locked_result_file(locked_result_file& file, const error_channel& errors)
-{
-    result_file_opening opening = open_result_file(file.path.c_str());
-    if (opening.descriptor < 0) {
-        report_open_failure(errors, shown_safely(file.path), opening.error,
-                            opening.is_fifo_without_reader ? " (a FIFO that no process is reading)" : "");
-        return false;
-    }
-    file.descriptor = opening.descriptor;
-    file.created = opening.created;
-    result_file_lock lock = lock_result_file(opening.descriptor);
-    if (lock.outcome == lock_outcome::held_by_another_run) {
-        report_error(errors, {"cannot open ", shown_safely(file.path), " for writing: another sdof_frf run is writing it"});
-        give_back_result_file(file);
-        return false;
-    }
-    if (lock.outcome == lock_outcome::failed) {
-        report_system_error(errors, {"cannot lock ", shown_safely(file.path), ": "}, lock.error);
-        give_back_result_file(file);
-        return false;
-    }
-    return true;
-}
-
-bool empty_locked_result_file(const locked_result_file& file, const error_channel& errors)
-{
-    if (int error = empty_result_file(file.descriptor)) {
-        report_system_error(errors, {"cannot empty ", shown_safely(file.path), ": "}, error);
-        return false;
-    }
-    return true;
-}
-
-void give_back_result_file(locked_result_file& file)
-{
-    // Removed while still held, so that no other run can have taken it up meanwhile.
-    std::error_code ignored;
-    if (file.created) std::filesystem::remove(file.path, ignored);
-    if (file.descriptor >= 0) close_descriptor(file.descriptor);
-    file.descriptor = -1;
-    file.created = false;
-}
-
 namespace {
 
-void give_back_all(std::array<locked_result_file, result_file_count>& files)
+bool open_locked_output(locked_output& output, const error_channel& errors)
 {
-    for (locked_result_file& file : files) give_back_result_file(file);
+    result_file_opening opening = open_and_lock_result_file(output.path);
+    const std::string shown = shown_safely(output.path);
+    switch (opening.outcome) {
+    case result_file_outcome::opened: output.file = opening.file; return true;
+    case result_file_outcome::failed: report_open_failure(errors, shown, opening.error); return false;
+    case result_file_outcome::fifo_without_reader:
+        report_open_failure(errors, shown, opening.error, " (a FIFO that no process is reading)");
+        return false;
+    case result_file_outcome::held_by_another_run:
+        report_error(errors, {"cannot open ", shown, " for writing: another sdof_frf run is writing it"});
+        return false;
+    case result_file_outcome::kept_changing:
+        report_error(errors, {"cannot open ", shown, " for writing: another program kept removing or replacing it"});
+        return false;
+    }
+    return false;
 }
 
 }  // namespace
 
+bool open_locked_outputs(std::span<locked_output* const> outputs, const error_channel& errors)
+{
+    for (locked_output* output : outputs) {
+        if (!open_locked_output(*output, errors)) {
+            abandon_outputs(outputs);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool empty_locked_outputs(std::span<locked_output* const> outputs, const error_channel& errors)
+{
+    for (locked_output* output : outputs) {
+        if (int error = empty_result_file(output->file.descriptor)) {
+            report_system_error(errors, {"cannot empty ", shown_safely(output->path), ": "}, error);
+            abandon_outputs(outputs);
+            return false;
+        }
+    }
+    return true;
+}
+
+void abandon_outputs(std::span<locked_output* const> outputs)
+{
+    for (locked_output* output : outputs) release_result_file(output->file, true);
+}
+
+std::vector<locked_output*> name_output_files(output_file_table& table, std::string_view folder)
+{
+    std::vector<locked_output*> outputs;
+    for (output_slot slot : all_output_slots) {
+        locked_output& output = output_file(table, slot).output;
+        output.path = folder.empty() ? std::string(result_file_name(slot))
+                                     : std::string(folder).append("/").append(result_file_name(slot));
+        outputs.push_back(&output);
+    }
+    return outputs;
+}
+
+void attach_output_streams(output_file_table& table, const error_channel& errors)
+{
+    for (output_file_entry& entry : table.entries)
+        attach_stream(entry.stream, entry.output.file.descriptor, entry.output.path.c_str(), false, errors);
+}
+
 bool open_output_files(output_file_table& table, std::string_view folder, const error_channel& errors)
 {
-    std::array<locked_result_file, result_file_count> files;
-    for (output_slot slot : all_output_slots) {
-        output_file_entry& entry = output_file(table, slot);
-        std::strcpy(entry.file_name, result_file_name(slot));
-        entry.path = folder.empty() ? std::string(entry.file_name) : std::string(folder) + "/" + entry.file_name;
-        files[index_of(slot)].path = entry.path;
-    }
-    for (locked_result_file& file : files) {
-        if (!open_locked_result_file(file, errors)) {
-            give_back_all(files);
-            return false;
-        }
-    }
-    // Only now, with all fourteen open and locked, are earlier results replaced.
-    for (const locked_result_file& file : files) {
-        if (!empty_locked_result_file(file, errors)) {
-            give_back_all(files);
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < table.entries.size(); ++i) {
-        output_file_entry& entry = table.entries[i];
-        attach_stream(entry.stream, files[i].descriptor, entry.path.c_str(), false, errors);
-    }
+    const std::vector<locked_output*> outputs = name_output_files(table, folder);
+    // Only with all of them open and locked are earlier results replaced.
+    if (!open_locked_outputs(outputs, errors) || !empty_locked_outputs(outputs, errors)) return false;
+    attach_output_streams(table, errors);
     return true;
 }
 
@@ -94,8 +88,10 @@ bool close_output_files(output_file_table& table)
 {
     bool all_written = true;
     for (output_file_entry& entry : table.entries) {
-        // Closing also gives up the file's lock.
-        if (entry.stream.descriptor >= 0) all_written = stream_close(entry.stream) && all_written;
+        if (entry.stream.descriptor < 0) continue;
+        // Closing also gives up the file's lock; the stream owns the descriptor from here.
+        all_written = stream_close(entry.stream) && all_written;
+        entry.output.file = held_result_file{};
     }
     return all_written;
 }

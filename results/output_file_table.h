@@ -1,19 +1,41 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/result_file.h"
 #include "results/function_catalogue.h"
 #include "stream/error_report.h"
 #include "stream/text_stream.h"
 
 namespace sdof_frf {
 
+// One file a run writes, held from opening to closing.
+struct locked_output {
+    std::string path;  // as opened and named in messages
+    held_result_file file;
+};
+
+// Every file a run writes goes through these three steps together, so that nothing is emptied
+// before all are known good and a run that stops leaves nothing of its own behind.
+//
+// Opens and locks each output (see open_and_lock_result_file). False, after a message that
+// names the file and the reason, when one cannot be opened or another run holds it; every
+// output is then abandoned.
+bool open_locked_outputs(std::span<locked_output* const> outputs, const error_channel& errors);
+
+// Empties those that are regular files; false after a message, every output then abandoned.
+bool empty_locked_outputs(std::span<locked_output* const> outputs, const error_channel& errors);
+
+// Closes every output unwritten, removing what this run made and still holds.
+void abandon_outputs(std::span<locked_output* const> outputs);
+
 struct output_file_entry {
-    char file_name[260];  // as listed
-    std::string path;     // as opened and named in messages: the folder and the name
-    text_stream stream;   // names its file by `path`
+    locked_output output;
+    text_stream stream;  // names its file by output.path
 };
 
 // The fourteen result files of a run, owned from opening to closing. The streams name their
@@ -23,35 +45,16 @@ struct output_file_table {
 };
 
 inline output_file_entry& output_file(output_file_table& table, output_slot slot) { return table.entries[index_of(slot)]; }
-inline const output_file_entry& output_file(const output_file_table& table, output_slot slot)
-{
-    return table.entries[index_of(slot)];
-}
 
-// Opens and locks all fourteen files in `folder` (empty: the current folder) without emptying
-// any, then empties those that are regular files, so that a file that cannot be opened, or
-// that another run is writing, leaves earlier results as they were. False, after a message that
-// names the file and the reason, when one could not be opened, locked or emptied; nothing is
-// left open then, and the files this call made are gone again.
+// The result files at their paths in `folder` (empty: the current folder), for opening with
+// the run's other outputs.
+std::vector<locked_output*> name_output_files(output_file_table& table, std::string_view folder);
+
+// Points each entry's stream at its opened file.
+void attach_output_streams(output_file_table& table, const error_channel& errors);
+
+// The three steps for the result files alone, then their streams attached: sdof_frf's opening.
 bool open_output_files(output_file_table& table, std::string_view folder, const error_channel& errors);
-
-// One result file opened and locked as the fourteen are: for a file of another form (the CSV
-// table), or one of the fourteen on its way into the table.
-struct locked_result_file {
-    std::string path;
-    int descriptor = -1;
-    bool created = false;  // this run made it: it did not exist before
-};
-
-// Opens and locks the file at file.path, empties nothing; false after a message.
-bool open_locked_result_file(locked_result_file& file, const error_channel& errors);
-
-// Empties it when it is a regular file that holds anything; false after a message.
-bool empty_locked_result_file(const locked_result_file& file, const error_channel& errors);
-
-// Closes it unwritten, and removes it where this run made it: a run that stops before writing
-// leaves the folder as it found it.
-void give_back_result_file(locked_result_file& file);
 
 // Hands every result stream's buffered text to its file, in slot order, and closes them; false
 // when any text of a file failed to reach it, at any time since opening (each is reported).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "results/output_file_table.h"
+#include "results/point_values.h"
 #include "results/result_line.h"
 
 namespace sdof_frf {
@@ -9,5 +10,8 @@ namespace sdof_frf {
 // then the two values. The bytes are those that print_formatted writes for result_line_format.
 void write_result_record(output_file_table& table, output_slot slot, const result_line_lead& lead, double second,
                          double third);
+
+// One point's line to each of the result files, in slot order: the lead made once for all.
+void write_result_lines(output_file_table& files, double frequency, const point_values& values);
 
 }  // namespace sdof_frf

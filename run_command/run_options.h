@@ -2,9 +2,9 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "model/system_parameters.h"
+#include "options/command_line.h"
 #include "stream/error_report.h"
 
 namespace sdof_frf {
@@ -19,24 +19,22 @@ struct run_options {
     std::optional<double> amplification_factor;
     double frequency_step = 0.0;
     std::string folder = ".";
+    bool folder_given = false;
     std::string csv;  // the CSV table's file, "-" for standard output; empty: none
     bool only_csv = false;
     bool quiet = false;
 };
 
-enum class command_line_verdict { run, help, version, refused };
+// sdof_frf_run's command line: its options, its synopsis and its --help, in one place.
+const command_spec& run_command_spec();
 
-// Reads the command line strictly: every value a whole decimal number (std::from_chars, nothing
-// left over), in its range, every option once, the required ones there, no stray argument.
-// `refused` after one message that names the option and its value.
+// Reads the command line strictly: every value a whole decimal number in its range, every
+// option once, the required ones there, no stray argument. `refused` after one message that
+// names the option and its value, and the hint to --help.
 command_line_verdict read_run_options(int argc, const char* const* argv, run_options& options,
                                       const error_channel& errors);
 
 // The system the options describe, derived as the dialogue derives it from the same answers.
 system_parameters model_of(const run_options& options);
-
-// The synopsis, after a refused command line; and all of --help.
-std::string_view run_usage();
-std::string_view run_help();
 
 }  // namespace sdof_frf

@@ -28,29 +28,37 @@ std::size_t utf8_character_length(std::string_view bytes)
 
 }  // namespace
 
-std::string shown_safely(std::string_view bytes)
+namespace {
+
+std::string shown(std::string_view bytes, bool backslash_doubled)
 {
     constexpr char hex[] = "0123456789abcdef";
-    std::string shown;
-    shown.reserve(bytes.size());
+    std::string text;
+    text.reserve(bytes.size());
     while (!bytes.empty()) {
         unsigned char byte = static_cast<unsigned char>(bytes[0]);
         std::size_t taken = 1;
-        if (byte == '\\') {
-            shown += "\\\\";
+        if (byte == '\\' && backslash_doubled) {
+            text += "\\\\";
         } else if (byte >= 0x20 && byte < 0x7f) {
-            shown += bytes[0];
+            text += bytes[0];
         } else if (std::size_t length = byte >= 0x80 ? utf8_character_length(bytes) : 0) {
-            shown.append(bytes.substr(0, length));
+            text.append(bytes.substr(0, length));
             taken = length;
         } else {
-            shown += "\\x";
-            shown += hex[byte >> 4];
-            shown += hex[byte & 15];
+            text += "\\x";
+            text += hex[byte >> 4];
+            text += hex[byte & 15];
         }
         bytes.remove_prefix(taken);
     }
-    return shown;
+    return text;
 }
+
+}  // namespace
+
+std::string shown_safely(std::string_view bytes) { return shown(bytes, true); }
+
+std::string shown_as_text(std::string_view bytes) { return shown(bytes, false); }
 
 }  // namespace sdof_frf

@@ -12,4 +12,8 @@ namespace sdof_frf {
 // UTF-8, so that nothing in a message can move the cursor or retitle the window.
 std::string shown_safely(std::string_view bytes);
 
+// The same for a picture's labels and titles, where no text is read back as a message: every
+// byte of valid UTF-8 as it is, a backslash too; the rest as \xNN.
+std::string shown_as_text(std::string_view bytes);
+
 }  // namespace sdof_frf

@@ -18,6 +18,7 @@ void attach_stream(text_stream& stream, int descriptor, const char* name, bool w
     stream.used = 0;
     stream.bytes = 0;
     stream.failure = 0;
+    stream.quiet_when_reader_leaves = false;
     stream.errors = errors;
 }
 
@@ -30,9 +31,14 @@ bool stream_write_out(text_stream& stream)
     if (error == 0) return true;
     if (stream.failure == 0) {
         stream.failure = error;
-        report_write_failure(stream.errors, stream.name, error);
+        if (!reader_has_left(stream)) report_write_failure(stream.errors, stream.name, error);
     }
     return false;
+}
+
+bool reader_has_left(const text_stream& stream)
+{
+    return stream.quiet_when_reader_leaves && stream.failure != 0 && is_broken_pipe(stream.failure);
 }
 
 bool stream_close(text_stream& stream)

@@ -26,6 +26,9 @@ struct text_stream {
     std::size_t used = 0;        // characters in the buffer, counted before LF becomes CR LF
     std::size_t bytes = 0;       // bytes in the buffer, CR LF counted as two
     int failure = 0;             // error number of the first write-out that failed; 0 while none has
+    // Standard output of a filter: when its reader goes away the failure is recorded, not
+    // reported, and the command ends quietly as filters do (see end_as_broken_pipe).
+    bool quiet_when_reader_leaves = false;
     error_channel errors{-1, "", ""};  // where a failed write-out is reported
     char buffer[2 * stream_buffer_size];
 
@@ -39,7 +42,8 @@ struct text_stream {
 void attach_stream(text_stream& stream, int descriptor, const char* name, bool write_through,
                    const error_channel& errors, line_end_style line_ends = line_end_style::crlf);
 
-// Writes out the buffer; false when the system refused it (the text is then lost and reported).
+// Writes out the buffer; false when the system refused it (the text is then lost and reported,
+// unless it is the quiet end of a filter's reader).
 bool stream_write_out(text_stream& stream);
 
 // Writes out the buffer and closes the descriptor; a failed close is reported as a failed write.
@@ -75,6 +79,9 @@ inline bool stream_put_line(text_stream& stream, Compose&& compose)
     char line[longest];
     return stream_put_line_slowly(stream, line, compose(line));
 }
+
+// The reader of the stream has gone, and the stream takes that quietly.
+bool reader_has_left(const text_stream& stream);
 
 // The end of one print: a write-through stream hands its text to the terminal now.
 inline bool stream_end_print(text_stream& stream)

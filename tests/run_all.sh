@@ -65,5 +65,5 @@ section "Packages"
 version=$(sed -n 's/^project(sdof_frf VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 (cd build/release && cpack > /dev/null)
 (cd build/windows && cpack > /dev/null)
-bash tests/check_packages.sh "build/release/sdof-frf_${version}_amd64.deb" \
+bash tests/check_packages.sh "build/release/sdof-frf_${version}_$(dpkg --print-architecture).deb" \
   "build/windows/sdof_frf-${version}-windows-x86_64.zip" "$version" cmake/run_under_wine.sh

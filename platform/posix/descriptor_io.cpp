@@ -45,6 +45,14 @@ file_opening open_for_reading(const char* path)
     return {descriptor, descriptor < 0 ? errno : 0};
 }
 
+file_opening open_for_writing(const char* path)
+{
+    int descriptor = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    return {descriptor, descriptor < 0 ? errno : 0};
+}
+
+bool is_broken_pipe(int error) { return error == EPIPE; }
+
 bool is_terminal(int descriptor) { return isatty(descriptor) == 1; }
 
 int close_descriptor(int descriptor)

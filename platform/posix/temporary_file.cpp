@@ -1,6 +1,7 @@
 #include "platform/temporary_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,6 +25,11 @@ temporary_file create_temporary_file_beside(const std::string& target)
         if (errno != EEXIST) break;
     }
     return made;
+}
+
+int replace_file(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace sdof_frf

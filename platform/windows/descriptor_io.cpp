@@ -45,6 +45,21 @@ file_opening open_for_reading(const char* path)
     return {descriptor, 0};
 }
 
+file_opening open_for_writing(const char* path)
+{
+    HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {-1, static_cast<int>(GetLastError())};
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        return {-1, ERROR_TOO_MANY_OPEN_FILES};
+    }
+    return {descriptor, 0};
+}
+
+bool is_broken_pipe(int error) { return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE; }
+
 bool is_terminal(int descriptor)
 {
     // A console, not merely a character device: the C runtime's isatty is true for NUL too.

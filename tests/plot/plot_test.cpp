@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <cmath>
+#include <complex>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -229,14 +230,13 @@ TEST_F(plot_folder, labels_follow_the_units_option_and_name_the_quantity_without
 
 TEST_F(plot_folder, a_gap_inside_a_curve_splits_it)
 {
-    // An undefined value in the middle of a file breaks its curve in two.
-    run_program("2 1 1 1000 1 0.05 1");
-    replace_line(path("compliance_magnitude_phase.out"), 11, " 1.000000e+001 -1.#IND00e+000 -1.#IND00e+000 \r\n");
+    // Exact resonance without damping is 0/0 in the middle of the compliance: its curve breaks in two.
+    run_program("2 2 1 10 1 0 1");
     ASSERT_EQ(run_plot({folder}).status, 0);
     picture found = read_picture(path("sdof_frf_plots.svg"));
     ASSERT_EQ(found.curves.size(), 15u);
     EXPECT_EQ(found.curves[2].pieces, 2);  // compliance magnitude
-    EXPECT_EQ(found.curves[2].vertices, 41);
+    EXPECT_EQ(found.curves[2].vertices, 81);
 }
 
 // Each way the command can fail: its exit status, its one line on standard error, nothing on
@@ -307,12 +307,13 @@ TEST_F(plot_folder, every_failure_says_why_in_one_line_and_keeps_the_earlier_pic
          {"@"}, 1, R"(sdof_frf_plot: .*/mobility_complex.out, line 7: not a result line: " \\x1b\]0;owned\\x07\\x1b\[2J\\x00x ")"},
         {"an output in a folder that does not exist", no_change, {"--output", "/no/such/folder/x.svg", "@"}, 1,
          "sdof_frf_plot: cannot write the picture /no/such/folder/x.svg: No such file or directory"},
-        {"an output that is a folder", no_change, {"--output", "@", "@"}, 1, "sdof_frf_plot: .*: is a directory"},
+        {"an output that is a folder", no_change, {"--output", "@", "@"}, 2,
+         "sdof_frf_plot: cannot write the picture to .*: it is a folder"},
         {"an output that is a result file", no_change, {"--output", "@/compliance_complex.out", "@"}, 2,
          "sdof_frf_plot: --output .*/compliance_complex.out names the result file compliance_complex.out, which the "
          "picture would overwrite"},
-        {"--output without a value", no_change, {"@", "--output"}, 2, "sdof_frf_plot: --output needs a file name"},
-        {"--output with an empty value", no_change, {"--output", "", "@"}, 2, "sdof_frf_plot: --output needs a file name"},
+        {"--output without a value", no_change, {"@", "--output"}, 2, "sdof_frf_plot: --output needs a value"},
+        {"--output with an empty value", no_change, {"--output", "", "@"}, 2, "sdof_frf_plot: --output needs a value"},
         {"an unknown option", no_change, {"--colour", "@"}, 2, R"(sdof_frf_plot: unknown option "--colour")"},
         {"a units value it does not know", no_change, {"--units", "imperial", "@"}, 2,
          R"(sdof_frf_plot: --units takes english or metric, not "imperial")"},
@@ -705,6 +706,167 @@ TEST_F(comparison, the_static_compliance_in_decibels_is_20_log10_of_1_over_k)
     EXPECT_DOUBLE_EQ(static_point.column[1], 20.0 * std::log10(1.0 / 1000.0));
     // Zero magnitudes have no decibels: mobility at 0 Hz is a gap.
     EXPECT_TRUE(std::isnan(data.curves[magnitude_panel(transfer_function::mobility)].kept.front().column[1]));
+}
+
+TEST_F(plot_folder, an_output_that_is_a_link_receives_the_picture_at_its_target)
+{
+    run_program("2 1 1 1000 1 0.05 1");
+    fs::create_directory(path("pictures"));
+    write_text(path("pictures/real.svg"), earlier_picture);
+    fs::create_symlink("pictures/real.svg", path("link.svg"));
+    fs::create_symlink("pictures/new.svg", path("dangling.svg"));
+    for (const char* link : {"link.svg", "dangling.svg"}) {
+        command_run plot = run_plot({"--output", path(link), folder});
+        ASSERT_EQ(plot.status, 0) << link << ": " << plot.error;
+        EXPECT_TRUE(fs::is_symlink(path(link))) << link;
+        EXPECT_EQ(read_picture(path(link)).curves.size(), 15u) << link;
+    }
+    EXPECT_NE(file_contents(path("pictures/real.svg")), earlier_picture);
+    EXPECT_TRUE(fs::is_regular_file(path("pictures/new.svg")));
+
+    // What can receive no file is refused before anything is drawn: a device, a FIFO, a link to one.
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", path("device_link"));
+    for (const std::string& output : {std::string("/dev/null"), path("fifo"), path("device_link")}) {
+        command_run plot = run_plot({"--output", output, folder});
+        EXPECT_EQ(plot.status, 2) << output;
+        EXPECT_EQ(plot.error, "sdof_frf_plot: cannot write the picture to " + output +
+                                  ": it is not a regular file (a device, a FIFO or a socket)\n");
+    }
+    EXPECT_TRUE(fs::is_symlink(path("device_link")));
+
+    // "-" is standard output.
+    command_run to_standard_output = run_plot({"--output", "-", folder});
+    EXPECT_EQ(to_standard_output.status, 0) << to_standard_output.error;
+    EXPECT_TRUE(to_standard_output.output.starts_with("<?xml")) << to_standard_output.output.substr(0, 40);
+    EXPECT_NE(to_standard_output.output.find("</svg>"), std::string::npos);
+}
+
+TEST_F(plot_folder, files_of_two_runs_on_one_grid_are_not_drawn_as_one)
+{
+    const std::string other = path("other");
+    fs::create_directory(other);
+    run_without_terminal({"2 1 1 1000 1 0.1 0.5", other});
+    run_program("2 1 1 1000 1 0.05 0.5");
+    ASSERT_EQ(run_plot({folder}).status, 0);
+    fs::remove(path("sdof_frf_plots.svg"));
+    const std::string sets[][2] = {{"compliance_complex.out", "compliance_magnitude_phase.out"},
+                                   {"mobility_complex.out", "mobility_magnitude_phase.out"}};
+    for (const auto& names : sets) {
+        fs::copy_file(other + "/" + names[0], path(names[0]), fs::copy_options::overwrite_existing);
+        command_run plot = run_plot({folder});
+        EXPECT_EQ(plot.status, 1) << names[0];
+        EXPECT_TRUE(std::regex_match(plot.error, std::regex("sdof_frf_plot: .*/" + names[0] + " and .*/" + names[1] +
+                                                            " disagree at 0\\.5 Hz: the files are not from one run\n")))
+            << plot.error;
+        EXPECT_FALSE(fs::exists(path("sdof_frf_plots.svg")));
+        // Both files of a function from the other run: the function disagrees with the rest.
+        fs::copy_file(other + "/" + names[1], path(names[1]), fs::copy_options::overwrite_existing);
+        plot = run_plot({folder});
+        EXPECT_EQ(plot.status, 1) << names[1];
+        EXPECT_NE(plot.error.find("the files are not from one run"), std::string::npos) << plot.error;
+        run_program("2 1 1 1000 1 0.05 0.5");
+    }
+}
+
+TEST_F(plot_folder, a_folder_that_is_missing_or_no_folder_is_named_before_anything_is_drawn)
+{
+    run_program("2 1 1 1000 1 0.05 1");
+    const struct {
+        std::string folder, message;
+    } rows[] = {
+        {path("no_such_run"), "sdof_frf_plot: " + path("no_such_run") + ": no such folder\n"},
+        {path("compliance_complex.out"),
+         "sdof_frf_plot: " + path("compliance_complex.out") + ": not a folder (name the folder that holds the result files)\n"},
+    };
+    for (const auto& row : rows) {
+        command_run plot = run_plot({row.folder});
+        EXPECT_EQ(plot.status, 1) << row.folder;
+        EXPECT_EQ(plot.error, row.message);
+        command_run compared = run_plot({"--output", path("compared.svg"), folder, row.folder});
+        EXPECT_EQ(compared.error, row.message);
+        EXPECT_FALSE(fs::exists(path("compared.svg")));
+    }
+}
+
+TEST_F(comparison, every_byte_of_a_folder_s_name_stands_in_the_legend_and_the_title)
+{
+    const std::string name = "run \\ 'one' \"two\" {x}_y^z@w&v";
+    for (const auto& [run, answers] : {std::pair{name, "2 1 1 1000 1 0.05 1"}, std::pair{std::string("plain"), "2 1 1 1000 1 0.1 1"}}) {
+        fs::create_directory(path(run));
+        run_without_terminal({answers, path(run)});
+    }
+    run_setup setup{"", folder};
+    setup.program = sdof_frf_plot_program;
+    setup.arguments = {name, "plain"};
+    program_run plot = run_without_terminal(setup);
+    ASSERT_EQ(plot.exit_status, 0) << plot.standard_error;
+    picture found = read_picture(path("sdof_frf_plots.svg"));
+    EXPECT_EQ(count_of(found.texts, name + ": fn 5.033 Hz, ζ 0.05"), 1) << found.texts.back();
+    EXPECT_EQ(found.title, "sdof_frf_plot: " + name + ", plain");
+}
+
+TEST_F(comparison, the_legend_says_what_the_files_do_not_tell_and_writes_numbers_as_the_axes_do)
+{
+    // A natural frequency of 1e-05 Hz, and a run of one line at 0 Hz that tells neither value.
+    const std::string slow = make_run("slow", "--mass 1 --natural-frequency 1e-5 --damping-ratio 0.05 --step 1e-7");
+    const std::string one_line = path("one_line");
+    fs::create_directory(one_line);
+    run_without_terminal({"2 2 1 -1 1 0.05 1", one_line});
+    command_run plot = run_plot({"--output", path("compared.svg"), slow, one_line});
+    ASSERT_EQ(plot.status, 0) << plot.error;
+    picture found = read_picture(path("compared.svg"));
+    EXPECT_EQ(count_of(found.texts, slow + ": fn 1e-05 Hz, ζ 0.05"), 1);
+    EXPECT_EQ(count_of(found.texts, one_line + ": fn ?, ζ ?"), 1);
+}
+
+TEST(plot_estimates, natural_frequency_and_damping_ratio_from_values_beyond_1e154)
+{
+    // 1/H = 1 − r² + 2iζr at r = 1e100 (|H| about 1e-200) and at resonance with ζ = 1e-200
+    // (|H| = 5e199): the squares of the parts would leave the double range.
+    const double fn = 3.0, f = 3e100;
+    const std::complex<double> far = 1.0 / std::complex<double>(1.0 - 1e200, 2.0 * 0.05 * 1e100);
+    EXPECT_NEAR(natural_frequency_at(f, far.real(), far.imag()) / fn, 1.0, 1e-12);
+    EXPECT_NEAR(damping_ratio_at(f, far.real(), far.imag(), fn) / 0.05, 1.0, 1e-12);
+    const std::complex<double> peak = 1.0 / std::complex<double>(0.0, 2.0 * 1e-200);
+    EXPECT_NEAR(damping_ratio_at(fn, peak.real(), peak.imag(), fn) / 1e-200, 1.0, 1e-12);
+}
+
+TEST_F(plot_folder, options_are_taken_once_and_a_refusal_is_one_line_with_the_way_to_help)
+{
+    run_program("2 1 1 1000 1 0.05 1");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } rows[] = {
+        {{"--output", "a.svg", "--output", "b.svg", folder}, "--output is given twice"},
+        {{"--units", "metric", "--units=english", folder}, "--units is given twice"},
+        {{"--log-frequency", "--log-frequency", folder}, "--log-frequency is given twice"},
+        {{"--output", "--help", folder},
+         "--output needs a FILE, not the option \"--help\" (a name that starts with \"-\" is written ./--help or "
+         "--output=--help)"},
+        {{"--colour", folder}, "unknown option \"--colour\""},
+    };
+    for (const auto& row : rows) {
+        command_run plot = run_plot(row.arguments);
+        EXPECT_EQ(plot.status, 2) << row.message;
+        EXPECT_EQ(plot.error, "sdof_frf_plot: " + row.message + "\nTry 'sdof_frf_plot --help'.\n");
+        EXPECT_FALSE(fs::exists("a.svg"));
+    }
+    // --help where an option stands, whatever follows.
+    command_run help = run_plot({folder, "--help", "--colour"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.output.starts_with("Usage: sdof_frf_plot")) << help.output;
+    // A name that starts with "-" is given as --output=NAME, and a folder after "--".
+    const std::string dashed = path("-dashed");
+    fs::create_directory(dashed);
+    run_without_terminal({"2 1 1 1000 1 0.05 1", dashed});
+    run_setup setup{"", folder};
+    setup.program = sdof_frf_plot_program;
+    setup.arguments = {"--output=-picture.svg", "--", "-dashed"};
+    program_run plot = run_without_terminal(setup);
+    EXPECT_EQ(plot.exit_status, 0) << plot.standard_error;
+    EXPECT_TRUE(fs::exists(path("-picture.svg")));
 }
 
 }  // namespace

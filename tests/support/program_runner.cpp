@@ -102,6 +102,45 @@ program_run run_without_terminal(const run_setup& setup)
     return run;
 }
 
+std::vector<program_run> run_together(const std::vector<run_setup>& setups)
+{
+    // Every child waits at the gate until the last one is started, then all go at once.
+    int gate[2];
+    if (pipe(gate) != 0) return {};
+    struct started {
+        pid_t child;
+        int input, output, error;
+    };
+    std::vector<started> children;
+    for (const run_setup& setup : setups) {
+        started one{-1, memory_file(setup.answers), memory_file(""), memory_file("")};
+        one.child = fork();
+        if (one.child == 0) {
+            close(gate[1]);
+            char byte;
+            while (read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            setsid();
+            exec_program(setup, one.input, one.output, one.error);
+        }
+        children.push_back(one);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    std::vector<program_run> runs;
+    for (const started& one : children) {
+        program_run run;
+        wait_for_child(one.child, run);
+        run.standard_output = descriptor_contents(one.output);
+        run.standard_error = descriptor_contents(one.error);
+        close(one.input);
+        close(one.output);
+        close(one.error);
+        runs.push_back(run);
+    }
+    return runs;
+}
+
 // The session leader of a job, in the shell's part: puts the program into a process group of
 // its own, hands it the terminal, tells the test its number, and ends as the program ended.
 [[noreturn]] void lead_job(const run_setup& setup, int input, int output, int error, int terminal, int report)

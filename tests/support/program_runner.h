@@ -36,6 +36,10 @@ struct run_setup {
 // Without a controlling terminal: the closing key read finds none.
 program_run run_without_terminal(const run_setup& setup);
 
+// Several runs without a controlling terminal, started at one moment: each waits until all are
+// started. Their outcomes in the order given.
+std::vector<program_run> run_together(const std::vector<run_setup>& setups);
+
 // With a pseudo-terminal as the controlling terminal; once the program has put it in raw mode
 // for the closing key, `at_key_wait` runs (it may type, signal or look at files).
 // As a job, the program runs in a process group of its own in the foreground of the terminal,

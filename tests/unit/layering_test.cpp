@@ -18,14 +18,16 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::map<std::string, std::set<std::string>> may_include = {
-    {"app", {"model", "response", "results", "stream", "text", "platform"}},
-    {"run_command", {"model", "response", "results", "stream", "text", "platform"}},
-    {"plot", {"model", "results", "stream", "text", "platform"}},
-    {"response", {"model", "results", "stream", "text", "platform"}},
-    {"model", {"stream", "text", "platform"}},
-    {"results", {"stream", "text", "platform"}},
+    {"app", {"model", "response", "results", "stream", "text", "units", "platform"}},
+    {"run_command", {"options", "model", "response", "results", "stream", "text", "units", "platform"}},
+    {"plot", {"options", "results", "stream", "text", "units", "platform"}},
+    {"options", {"stream", "text", "units", "platform"}},
+    {"response", {"model", "results", "stream", "text", "units", "platform"}},
+    {"model", {"stream", "text", "units", "platform"}},
+    {"results", {"stream", "text", "units", "platform"}},
     {"stream", {"text", "platform"}},
     {"text", {}},
+    {"units", {}},
     {"platform", {}},
 };
 

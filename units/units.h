@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+namespace sdof_frf {
+
+// The two unit systems: English (lbf, in, s; masses entered in lbm) and metric (N, m, s; kg).
+// The codes are the dialogue's menu answers, stored as they were answered.
+enum class units : std::int32_t { english = 1, metric = 2 };
+
+// The exact factors between them, by definition of the inch and of the pound-force.
+inline constexpr double metres_per_inch = 0.0254;
+inline constexpr double newtons_per_pound_force = 4.4482216152605;
+
+// A quantity's dimension as powers of length and force (time needs no factor between the two
+// systems): compliance is length¹ force⁻¹, dynamic stiffness length⁻¹ force¹.
+struct dimension {
+    int length;
+    int force;
+};
+
+// The factor that turns a value of this dimension in English units into metric ones:
+// 0.0254^length × 4.4482216152605^force, multiplied out one factor at a time.
+constexpr double metric_factor(dimension of)
+{
+    double factor = 1.0;
+    for (int i = 0; i < of.length; ++i) factor *= metres_per_inch;
+    for (int i = 0; i > of.length; --i) factor /= metres_per_inch;
+    for (int i = 0; i < of.force; ++i) factor *= newtons_per_pound_force;
+    for (int i = 0; i > of.force; --i) factor /= newtons_per_pound_force;
+    return factor;
+}
+
+// The name of a unit system as the command lines and the run description spell it.
+constexpr const char* name_of(units system) { return system == units::english ? "english" : "metric"; }
+
+}  // namespace sdof_frf

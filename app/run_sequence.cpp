@@ -37,9 +37,9 @@ std::int32_t run_program(const run_surroundings& surroundings)
     // A grid without end or a file that cannot be opened stops before the first result line;
     // result files of an earlier run then stay as they were.
     output_file_table files{};
-    const std::int64_t point_count = check_frequency_grid(model, surroundings.errors);
-    if (point_count > 0 && open_output_files(files, surroundings.result_folder, surroundings.errors)) {
-        run_frequency_sweep(model, point_count, files);
+    const frequency_grid grid = stop_rule_grid(model, surroundings.errors);
+    if (grid.point_count > 0 && open_output_files(files, surroundings.result_folder, surroundings.errors)) {
+        run_frequency_sweep(model, grid, files);
         // Complete on disk, and free for the next run, before they are listed: whoever opens one
         // while the key is awaited finds all of it. A failure is reported as it happens.
         close_output_files(files);

@@ -35,6 +35,7 @@ using namespace sdof_frf;
 
 const system_parameters model = fine_grid_model();
 const std::int64_t grid_points = fine_grid_points();
+const frequency_grid grid = fine_grid();
 
 void write_files(benchmark::State& state, const std::string& folder)
 {
@@ -46,7 +47,7 @@ void write_files(benchmark::State& state, const std::string& folder)
         state.ResumeTiming();
         if (!open_output_files(*files, folder, {2, "sdof_frf", "\r\n"}))
             state.SkipWithError("cannot open the result files");
-        run_frequency_sweep(model, grid_points, *files);
+        run_frequency_sweep(model, grid, *files);
         close_output_files(*files);
     }
     state.counters["items"] = static_cast<double>(grid_points);
@@ -68,23 +69,24 @@ void plot_folders(benchmark::State& state, const std::vector<std::string>& folde
 void read_and_thin(benchmark::State& state, const std::string& folder)
 {
     for (auto _ : state) {
-        auto reader = std::make_unique<result_set_reader>();
+        auto reader = std::make_unique<run_reader>();
         auto data = std::make_unique<plot_data>();
         const error_channel errors{2, "sdof_frf_plot", "\n"};
-        if (!open_result_set(folder, *reader, errors) ||
-            !collect_plot_data(*reader, {false, magnitude_scale::logarithmic}, *data, errors))
+        if (!open_run(folder, *reader, errors) ||
+            !collect_plot_data(*reader, {false, magnitude_scale::logarithmic}, no_conversion, *data, errors))
             state.SkipWithError("the files cannot be read");
-        close_result_set(*reader);
+        close_run(*reader);
         benchmark::DoNotOptimize(data->natural_frequency);
     }
     state.counters["items"] = static_cast<double>(grid_points);
 }
 
 // The largest resident set of the built command drawing the files of the runs, in KiB.
-long plot_command_peak_memory(const std::vector<std::string>& folders)
+long plot_command_peak_memory(const std::vector<std::string>& folders, bool log_frequency = false)
 {
     std::string output = folders.front() + "/../sdof_frf_benchmark_memory.svg";
     std::vector<const char*> arguments = {SDOF_FRF_PLOT_BINARY, "--output", output.c_str()};
+    if (log_frequency) arguments.push_back("--log-frequency");
     for (const std::string& folder : folders) arguments.push_back(folder.c_str());
     arguments.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -103,15 +105,18 @@ long plot_command_peak_memory(const std::vector<std::string>& folders)
 
 }  // namespace
 
-// Writes the fine grid's files into `folder` once, outside any timing.
-bool write_files_once(const std::string& folder)
+// Writes the files of a grid (the fine grid unless told) into `folder` once, outside any timing.
+bool write_files_once(const std::string& folder, const frequency_grid& swept = grid)
 {
     std::filesystem::create_directories(folder);
     auto files = std::make_unique<output_file_table>();
     if (!open_output_files(*files, folder, {2, "sdof_frf", "\r\n"})) return false;
-    run_frequency_sweep(model, grid_points, *files);
+    run_frequency_sweep(model, swept, *files);
     return close_output_files(*files);
 }
+
+// A logarithmic grid of a million points and one: 0.1 Hz to 1 kHz, 250,000 points a decade.
+constexpr frequency_grid million_point_log_grid{grid_kind::points_per_decade, 0.1, 0.0, 250000, 1000001, {}};
 
 int main(int argc, char** argv)
 {
@@ -123,6 +128,8 @@ int main(int argc, char** argv)
     const std::vector<std::string> three = {folder + "/run_a", folder + "/run_b", folder + "/run_c"};
     for (const std::string& run : three)
         if (!write_files_once(run)) return 1;
+    const std::string logarithmic = folder + "/log";
+    if (!write_files_once(logarithmic, million_point_log_grid)) return 1;
     auto in_folder = [files](void (*run)(benchmark::State&, const std::string&)) {
         return [files, run](benchmark::State& state) { run(state, files); };
     };
@@ -155,6 +162,8 @@ int main(int argc, char** argv)
         std::printf("  reading and thinning / write:   %.3f\n", reading / writing);
         std::printf("  peak memory of sdof_frf_plot, one run:    %.1f MiB\n", plot_command_peak_memory({files}) / 1024.0);
         std::printf("  peak memory of sdof_frf_plot, three runs: %.1f MiB\n", plot_command_peak_memory(three) / 1024.0);
+        std::printf("  peak memory of sdof_frf_plot, a logarithmic grid of 1,000,001 points: %.1f MiB (limit 64)\n",
+                    plot_command_peak_memory({logarithmic}, true) / 1024.0);
     }
     std::filesystem::remove_all(folder);
     return 0;

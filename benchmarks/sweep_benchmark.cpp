@@ -35,12 +35,13 @@ constexpr const char* baseline_names[result_file_count] = {
 
 const system_parameters model = fine_grid_model();
 const std::int64_t grid_points = fine_grid_points();
+const frequency_grid grid = fine_grid();
 
 // The program's own sweep, handing each value to `write` in slot order.
 template <typename Write>
 void sweep_with(Write write)
 {
-    sweep_grid(model, grid_points, [&](const sweep_point& point, const point_values& values) {
+    sweep_grid(model, grid, [&](const sweep_point& point, const point_values& values) {
         for (transfer_function function : all_transfer_functions) {
             const transfer_value& value = values[index_of(function)];
             write(slot_of(function, result_form::complex), point.frequency, value.real, value.imag);
@@ -66,21 +67,28 @@ void program(benchmark::State& state, const std::string& folder)
         start_clean(state, folder);
         if (!open_output_files(*files, folder, {2, "sdof_frf", "\r\n"}))
             state.SkipWithError("cannot open the result files");
-        run_frequency_sweep(model, grid_points, *files);
+        run_frequency_sweep(model, grid, *files);
         close_output_files(*files);
     }
     state.counters["items"] = static_cast<double>(grid_points);
 }
 
-// sdof_frf_run on the same grid: the fourteen files alone, or with the CSV table beside them.
-void run_command_with(benchmark::State& state, const std::string& folder, bool with_csv)
+// sdof_frf_run on the same grid: the fourteen files alone, or with the CSV table beside them;
+// or on the logarithmic grid of as many points.
+void run_command_with(benchmark::State& state, const std::string& folder, bool with_csv, bool logarithmic = false)
 {
     run_options options;
     options.unit_system = units::metric;
     options.mass = 1.0;
     options.stiffness = 1000.0;
     options.damping_ratio = 0.05;
-    options.frequency_step = 0.0001;
+    if (logarithmic) {
+        options.points_per_decade = fine_log_grid_points_per_decade;
+        options.from = fine_log_grid_from;
+        options.to = fine_log_grid_to;
+    } else {
+        options.frequency_step = 0.0001;
+    }
     options.folder = folder;
     options.quiet = true;
     if (with_csv) options.csv = folder + "/table.csv";
@@ -95,6 +103,10 @@ void run_command_with(benchmark::State& state, const std::string& folder, bool w
 }
 
 void run_command_files(benchmark::State& state, const std::string& folder) { run_command_with(state, folder, false); }
+void run_command_log_grid(benchmark::State& state, const std::string& folder)
+{
+    run_command_with(state, folder, false, true);
+}
 void run_command_files_and_csv(benchmark::State& state, const std::string& folder)
 {
     run_command_with(state, folder, true);
@@ -167,6 +179,8 @@ std::string register_in(const folder_choice& choice)
         ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(2);
     benchmark::RegisterBenchmark(("run_command_files/" + label).c_str(), in_folder(run_command_files))
         ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(2);
+    benchmark::RegisterBenchmark(("run_command_log_grid/" + label).c_str(), in_folder(run_command_log_grid))
+        ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(2);
     benchmark::RegisterBenchmark(("run_command_files_and_csv/" + label).c_str(), in_folder(run_command_files_and_csv))
         ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
     benchmark::RegisterBenchmark(("plain_baseline/" + label).c_str(), in_folder(plain_baseline))
@@ -207,6 +221,9 @@ int main(int argc, char** argv)
         std::printf("  sdof_frf_run, fourteen files:   %7.1f ns  (/ program: %.3f)\n", run_files, run_files / ours);
         std::printf("  sdof_frf_run, with --csv:       %7.1f ns  (time --csv adds / fourteen files: %.3f)\n",
                     run_both, (run_both - run_files) / run_files);
+        const double run_log = reporter.time_of("run_command_log_grid/" + label);
+        if (run_log != 0.0)
+            std::printf("  sdof_frf_run, logarithmic grid: %7.1f ns  (/ linear grid: %.3f)\n", run_log, run_log / run_files);
     }
     for (const std::string& folder : folders) std::filesystem::remove_all(folder);
     return 0;

@@ -1,5 +1,6 @@
 #include "plot/picture_output.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -13,6 +14,11 @@ int prepare_picture(const plot_options& options, replaced_output& picture, const
 {
     const file_identity output = identify_file(options.output);
     for (const std::string& folder : options.folders) {
+        if (output.exists && std::filesystem::is_regular_file(folder) && identify_file(folder) == output) {
+            report_error(errors, {"--output ", shown_safely(options.output), " names the table ", shown_safely(folder),
+                                  ", which the picture would overwrite"});
+            return 2;
+        }
         for (output_slot slot : all_output_slots) {
             if (output.exists && identify_file(folder + "/" + result_file_name(slot)) == output) {
                 report_error(errors, {"--output ", shown_safely(options.output), " names the result file ",

@@ -14,9 +14,9 @@ namespace sdof_frf {
 
 namespace {
 
-// Every folder is there and is a folder, before anything is made or drawn; false after a
-// message that names the folder and what is wrong with it.
-bool check_folders(const plot_options& options, const error_channel& errors)
+// Every run is there, a folder or a table, before anything is made or drawn; false after a
+// message that names it and what is wrong with it.
+bool check_runs(const plot_options& options, const error_channel& errors)
 {
     for (const std::string& folder : options.folders) {
         std::error_code error;
@@ -25,7 +25,7 @@ bool check_folders(const plot_options& options, const error_channel& errors)
             report_error(errors, {shown_safely(folder), ": no such folder"});
             return false;
         }
-        if (!std::filesystem::is_directory(status)) {
+        if (!std::filesystem::is_directory(status) && folder.ends_with(".out")) {
             report_error(errors, {shown_safely(folder), ": not a folder (name the folder that holds the result files)"});
             return false;
         }
@@ -33,34 +33,100 @@ bool check_folders(const plot_options& options, const error_channel& errors)
     return true;
 }
 
-// Reads one run's files as they stream past; false after a message that names the file.
-bool read_run(const std::string& folder, plot_axes axes, plot_data& data, const error_channel& errors)
+// How each run's values come into the picture's units: those of --units, else of the first run
+// whose units its description tells. A run without a description is taken to be in --units
+// when given; its units are unknown otherwise, and then no label names units.
+struct units_plan {
+    picture_units labelled;
+    std::vector<unit_factors> factors;
+    std::vector<std::string> notes;
+};
+
+units_plan plan_units(const plot_options& options, const std::vector<std::unique_ptr<run_reader>>& readers)
 {
-    auto reader = std::make_unique<result_set_reader>();
-    const bool read = open_result_set(folder, *reader, errors) && collect_plot_data(*reader, axes, data, errors);
-    close_result_set(*reader);
-    return read;
+    units_plan plan;
+    std::optional<units> target = options.unit_system;
+    for (const auto& reader : readers)
+        if (!target && reader->description) target = reader->description->unit_system;
+    bool all_known = true;
+    for (const auto& reader : readers) {
+        unit_factors factors = no_conversion;
+        std::string note;
+        if (reader->description && target && reader->description->unit_system != *target) {
+            const bool to_metric = *target == units::metric;
+            for (transfer_function function : all_transfer_functions) {
+                const double factor = metric_factor(entry_of(function).of);
+                factors[index_of(function)] = to_metric ? factor : 1.0 / factor;
+            }
+            note = to_metric ? "converted from English units" : "converted from metric units";
+        } else if (!reader->description && !options.unit_system) {
+            all_known = false;
+            note = "units unknown";
+        }
+        plan.factors.push_back(factors);
+        plan.notes.push_back(note);
+    }
+    if (all_known) plan.labelled = target;
+    // Where no run's units are known there is nothing to tell apart.
+    bool any_known = false;
+    for (const auto& reader : readers) any_known = any_known || reader->description.has_value();
+    if (!any_known)
+        for (std::string& note : plan.notes) note.clear();
+    return plan;
+}
+
+// The panels asked for, or every function the runs hold in catalogue order, then the Nyquist
+// plot where a run holds the compliance.
+std::vector<panel_item> panels_of(const plot_options& options, const std::vector<plot_run>& runs)
+{
+    if (!options.panels.empty()) return options.panels;
+    std::vector<panel_item> panels;
+    for (transfer_function function : all_transfer_functions) {
+        bool held = false;
+        for (const plot_run& run : runs) held = held || run.data->present[index_of(function)];
+        if (held) panels.push_back({false, function});
+    }
+    bool compliance = false;
+    for (const plot_run& run : runs) compliance = compliance || run.data->present[index_of(nyquist_function)];
+    if (compliance) panels.push_back({true, nyquist_function});
+    return panels;
 }
 
 }  // namespace
 
 int run_plot_command(const plot_options& options, const error_channel& errors)
 {
-    if (!check_folders(options, errors)) return exit_failure;
+    if (!check_runs(options, errors)) return exit_failure;
     replaced_output picture;
     if (int refused = prepare_picture(options, picture, errors)) return refused;
 
-    // One run after another, each thinned as it is read: memory holds what is drawn, no more.
-    std::vector<plot_run> runs;
+    std::vector<std::unique_ptr<run_reader>> readers;
     for (const std::string& folder : options.folders) {
-        runs.push_back({folder, std::make_unique<plot_data>()});
-        if (!read_run(folder, {options.log_frequency, options.magnitude}, *runs.back().data, errors)) {
+        readers.push_back(std::make_unique<run_reader>());
+        if (!open_run(folder, *readers.back(), errors)) {
+            for (auto& reader : readers) close_run(*reader);
             discard_replaced_output(picture);
             return exit_failure;
         }
     }
-    if (!run_gnuplot(make_plot_script(runs, options, picture.writing_path), errors) ||
-        !set_picture_title(picture, picture_title(runs), errors)) {
+    // One run after another, each thinned as it is read: memory holds what is drawn, no more.
+    const units_plan units = plan_units(options, readers);
+    std::vector<plot_run> runs;
+    bool read = true;
+    for (std::size_t i = 0; i < readers.size(); ++i) {
+        runs.push_back({options.folders[i], std::make_unique<plot_data>(), units.notes[i]});
+        read = read && collect_plot_data(*readers[i], {options.log_frequency, options.magnitude}, units.factors[i],
+                                         *runs.back().data, errors);
+        close_run(*readers[i]);
+    }
+    if (!read) {
+        discard_replaced_output(picture);
+        return exit_failure;
+    }
+    plot_options drawn = options;
+    drawn.panels = panels_of(options, runs);
+    if (!run_gnuplot(make_plot_script(runs, drawn, units.labelled, picture.writing_path), errors) ||
+        (options.format == picture_format::svg && !set_picture_title(picture, picture_title(runs), errors))) {
         discard_replaced_output(picture);
         return exit_failure;
     }

@@ -35,8 +35,7 @@ double in_decibels(double magnitude)
     return magnitude > 0.0 && std::isfinite(magnitude) ? 20.0 * std::log10(magnitude) : not_a_number;
 }
 
-void report_not_one_run(const result_set_reader& reader, broken_relation broken, double frequency,
-                        const error_channel& errors)
+void report_not_one_run(const run_reader& reader, broken_relation broken, double frequency, const error_channel& errors)
 {
     char text[32];
     const std::string_view shown(text, std::to_chars(text, text + sizeof text, frequency, std::chars_format::general, 7).ptr);
@@ -102,54 +101,71 @@ double median_of(std::vector<double> estimates)
     return estimates[estimates.size() / 2];
 }
 
-bool collect_plot_data(result_set_reader& reader, plot_axes axes, plot_data& data, const error_channel& errors)
+bool collect_plot_data(run_reader& reader, plot_axes axes, const unit_factors& factors, plot_data& data,
+                       const error_channel& errors)
 {
+    data.present = reader.present;
     for (int panel = 0; panel < panel_count; ++panel)
         data.curves[panel] =
             start_curve_thinning(reader.line_count, plot_buckets, axes.log_frequency && panel != nyquist_panel);
     const std::size_t stride = reader.line_count / estimate_samples + 1;
+    const bool with_estimates = !reader.description && reader.present[index_of(transfer_function::nd_compliance)];
     run_relations relations;
     std::vector<compliance_sample> samples;
     std::vector<double> estimates;
     result_point point;
     for (std::size_t line = 0;; ++line) {
-        read_outcome outcome = read_result_point(reader, point, errors);
+        read_outcome outcome = read_run_point(reader, point, errors);
         if (outcome == read_outcome::problem) return false;
         if (outcome == read_outcome::end) break;
         if (line >= reader.line_count) {
             report_error(errors, {"the result files changed while they were read"});
             return false;
         }
-        if (std::optional<broken_relation> broken = check_run_relations(point, relations)) {
-            report_not_one_run(reader, *broken, point.frequency, errors);
-            return false;
+        if (!reader.from_table) {
+            if (std::optional<broken_relation> broken = check_run_relations(point, reader.present, relations)) {
+                report_not_one_run(reader, *broken, point.frequency, errors);
+                return false;
+            }
         }
         const double frequency =
             axes.log_frequency ? on_logarithmic_axis(point.frequency) : on_linear_axis(point.frequency);
         for (transfer_function function : all_transfer_functions) {
-            const auto [magnitude, phase] = values_in(point, function, result_form::magnitude_phase);
+            if (!reader.present[index_of(function)]) continue;
+            const transfer_value& value = point.values[index_of(function)];
+            const double magnitude = value.magnitude * factors[index_of(function)];
             // The phase of a zero value means nothing.
             const double drawn_magnitude = axes.magnitude == magnitude_scale::decibels ? in_decibels(magnitude)
                                                                                         : on_logarithmic_axis(magnitude);
-            const double drawn_phase = magnitude == 0.0 ? not_a_number : on_linear_axis(phase);
+            const double drawn_phase = value.magnitude == 0.0 ? not_a_number : on_linear_axis(value.phase);
             draw(data, magnitude_panel(function), {line, {frequency, drawn_magnitude}});
             draw(data, phase_panel(function), {line, {frequency, drawn_phase}});
         }
-        const auto [real, imag] = values_in(point, nyquist_function, result_form::complex);
-        draw(data, nyquist_panel, {line, {on_linear_axis(real), on_linear_axis(imag)}});
-        if (line % stride == 0) {
-            const auto [nd_real, nd_imag] = values_in(point, transfer_function::nd_compliance, result_form::complex);
-            double estimate = natural_frequency_at(point.frequency, nd_real, nd_imag);
+        if (reader.present[index_of(nyquist_function)]) {
+            const transfer_value& value = point.values[index_of(nyquist_function)];
+            const double factor = factors[index_of(nyquist_function)];
+            draw(data, nyquist_panel, {line, {on_linear_axis(value.real * factor), on_linear_axis(value.imag * factor)}});
+        }
+        if (with_estimates && line % stride == 0) {
+            const transfer_value& nd = point.values[index_of(transfer_function::nd_compliance)];
+            double estimate = natural_frequency_at(point.frequency, nd.real, nd.imag);
             if (!std::isnan(estimate)) {
                 estimates.push_back(estimate);
-                samples.push_back({point.frequency, nd_real, nd_imag});
+                samples.push_back({point.frequency, nd.real, nd.imag});
             }
         }
     }
     for (curve_thinning& curve : data.curves) finish_curve_thinning(curve);
+    if (reader.description) {
+        data.natural_frequency = reader.description->natural_frequency;
+        data.damping_ratio = reader.description->damping_ratio;
+        data.loss_factor = reader.description->loss_factor;
+        return true;
+    }
     data.natural_frequency = median_of(std::move(estimates));
     data.damping_ratio = std::isnan(data.natural_frequency) ? not_a_number
                                                             : damping_ratio_of(samples, data.natural_frequency);
+    data.loss_factor = not_a_number;
     return true;
 }
 

@@ -33,14 +33,27 @@ struct plot_axes {
 struct plot_data {
     std::array<curve_thinning, panel_count> curves;
     std::array<panel_extent, panel_count> panels;
-    double natural_frequency = 0.0;  // NaN when no point tells it
-    double damping_ratio = 0.0;      // NaN when no point tells it
+    std::array<bool, transfer_function_count> present{};  // the functions the run holds
+    double natural_frequency = 0.0;  // NaN when neither its description nor a point tells it
+    double damping_ratio = 0.0;      // NaN when neither tells it, or the damping is a loss factor
+    double loss_factor = 0.0;        // NaN unless its description gives one
 };
 
-// Reads every grid point of the result set. Frequencies and magnitudes that their axes cannot
-// show become gaps. False, after a message, on a bad file or files that are not of one run
-// (see run_relations.h).
-bool collect_plot_data(result_set_reader& reader, plot_axes axes, plot_data& data, const error_channel& errors);
+// The factors that bring a run's values into the picture's units, one a function (1 where the
+// units are the picture's).
+using unit_factors = std::array<double, transfer_function_count>;
+inline constexpr unit_factors no_conversion = [] {
+    unit_factors factors{};
+    for (double& factor : factors) factor = 1.0;
+    return factors;
+}();
+
+// Reads every grid point of the run, each value times its function's factor. Frequencies and
+// magnitudes that their axes cannot show become gaps. The natural frequency and the damping come
+// from the run's description where it has one, else from the non-dimensional compliance. False,
+// after a message, on a bad file or result files that are not of one run (see run_relations.h).
+bool collect_plot_data(run_reader& reader, plot_axes axes, const unit_factors& factors, plot_data& data,
+                       const error_channel& errors);
 
 // 1/H, without the under- or overflow of real² + imag² where |H| is beyond about 1e±154.
 struct complex_inverse {

@@ -1,6 +1,7 @@
 #include "plot/plot_options.h"
 
 #include <array>
+#include <filesystem>
 
 #include "stream/message_text.h"
 
@@ -17,20 +18,28 @@ constexpr std::array plot_option_specs = {
     option_spec{"--magnitude", option_value::word, "log|db",
                 "magnitudes on a logarithmic axis (the default), or as\n"
                 "20*log10|H| in dB on a linear one"},
+    option_spec{"--panels", option_value::word, "LIST",
+                "the panels to draw, in this order: functions by the names of\n"
+                "their files (compliance, mobility, ...) and nyquist, separated\n"
+                "by commas (default: every function the runs hold, then nyquist)"},
     option_spec{"--output", option_value::path, "FILE",
-                "write the picture to FILE (never one of the result files;\n"
-                "a link is followed to its target; \"-\": standard output)",
+                "write the picture to FILE: PNG for .png, PDF for .pdf, SVG\n"
+                "otherwise (never one of the result files; a link is followed to\n"
+                "its target; \"-\": standard output, SVG)",
                 true},
 };
 
 const command_spec plot_spec{
     "sdof_frf_plot",
     "sdof_frf_plot [--units english|metric] [--log-frequency] [--magnitude log|db]\n"
-    "              [--output FILE] [FOLDER...]\n"
+    "              [--panels LIST] [--output FILE] [RUN...]\n"
     "sdof_frf_plot --help | --version",
-    "Reads the fourteen result files that sdof_frf (or sdof_frf_run) wrote into FOLDER (the\n"
-    "current folder when none is given) and writes one SVG picture, sdof_frf_plots.svg in\n"
-    "that folder unless --output names another file. Open it in a web browser.\n"
+    "Reads the result files that sdof_frf (or sdof_frf_run) wrote into a folder (RUN; the\n"
+    "current folder when none is given), or the CSV table of sdof_frf_run (RUN the table, or a\n"
+    "folder that holds it alone), and writes one SVG picture, sdof_frf_plots.svg in that\n"
+    "folder unless --output names another file. Open it in a web browser. Where\n"
+    "sdof_frf_run.json describes the run, its units label the axes and its natural\n"
+    "frequency and damping name the run; runs of other units are converted.\n"
     "\n"
     "The picture holds a Bode pair for each of the seven response functions (magnitude,\n"
     "phase in degrees, both over frequency) and the Nyquist plot of the compliance\n"
@@ -58,6 +67,39 @@ const command_spec plot_spec{
     "among it).\n",
     true,
 };
+
+// The panels of a --panels list; false after a message.
+bool read_panels(const given_option& given, std::vector<panel_item>& panels, const error_channel& errors)
+{
+    std::string_view list = given.value;
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        panel_item item;
+        item.nyquist = name == "nyquist";
+        if (!item.nyquist && !function_named(name, item.function)) {
+            report_usage_error(plot_spec, errors, {"--panels takes the names of functions and nyquist, not \"",
+                                                   shown_safely(name), "\""});
+            return false;
+        }
+        for (const panel_item& earlier : panels) {
+            if (earlier.nyquist == item.nyquist && (item.nyquist || earlier.function == item.function)) {
+                report_usage_error(plot_spec, errors, {"--panels names \"", shown_safely(name), "\" twice"});
+                return false;
+            }
+        }
+        panels.push_back(item);
+        if (comma == std::string_view::npos) return true;
+        list.remove_prefix(comma + 1);
+    }
+}
+
+picture_format format_of(const std::string& output)
+{
+    if (output.ends_with(".png")) return picture_format::png;
+    if (output.ends_with(".pdf")) return picture_format::pdf;
+    return picture_format::svg;
+}
 
 // The choice among two that `value` names, into `field`; false, after a message naming the
 // option and the value, for any other value.
@@ -99,6 +141,8 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
             options.log_frequency = true;
         } else if (name == "--output") {
             options.output = given.value;
+        } else if (name == "--panels") {
+            read = read_panels(given, options.panels, errors);
         }
         if (!read) return command_line_verdict::refused;
     }
@@ -110,8 +154,15 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
         return command_line_verdict::refused;
     }
     if (options.folders.empty()) options.folders.emplace_back(".");
-    if (options.output.empty())
-        options.output = options.folders.size() == 1 ? options.folders[0] + "/sdof_frf_plots.svg" : "sdof_frf_plots.svg";
+    if (options.output.empty()) {
+        // Beside the run: in its folder, or in the folder of its table.
+        std::string single = options.folders[0];
+        if (std::error_code ignored; std::filesystem::is_regular_file(single, ignored))
+            single = std::filesystem::path(single).has_parent_path() ? std::filesystem::path(single).parent_path().string()
+                                                                     : ".";
+        options.output = options.folders.size() == 1 ? single + "/sdof_frf_plots.svg" : "sdof_frf_plots.svg";
+    }
+    options.format = format_of(options.output);
     return command_line_verdict::run;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "options/command_line.h"
+#include "results/function_catalogue.h"
 #include "stream/error_report.h"
 #include "units/units.h"
 
@@ -13,6 +14,15 @@ namespace sdof_frf {
 
 // How magnitudes are drawn: on a logarithmic axis, or in decibels (20·log10) on a linear one.
 enum class magnitude_scale { logarithmic, decibels };
+
+// The picture's format, from its file name's extension: .png and .pdf, SVG otherwise.
+enum class picture_format { svg, png, pdf };
+
+// A panel of the picture: a function's magnitude over its phase, or the compliance's Nyquist plot.
+struct panel_item {
+    bool nyquist = false;
+    transfer_function function = transfer_function::nd_compliance;
+};
 
 // The most runs one picture compares: each gets a colour of its own that stays apart from the
 // others also for colour-blind eyes.
@@ -26,6 +36,9 @@ struct plot_options {
     std::optional<units> unit_system;  // without it the labels name the quantity only
     bool log_frequency = false;
     magnitude_scale magnitude = magnitude_scale::logarithmic;
+    // The panels in drawing order; empty: every function the runs hold, then the Nyquist plot.
+    std::vector<panel_item> panels;
+    picture_format format = picture_format::svg;
 };
 
 // sdof_frf_plot's command line: its options, its synopsis and its --help, in one place.

@@ -55,10 +55,10 @@ std::string unit_suffix(const transfer_function_entry& function, std::optional<u
 }
 
 // The magnitude axis's label: the quantity, in dB re 1 of its unit where one is known.
-std::string magnitude_label(const transfer_function_entry& function, const plot_options& options)
+std::string magnitude_label(const transfer_function_entry& function, const plot_options& options, picture_units labelled)
 {
-    if (options.magnitude == magnitude_scale::logarithmic) return "magnitude" + unit_suffix(function, options.unit_system);
-    const std::string_view unit = unit_of(function, options.unit_system);
+    if (options.magnitude == magnitude_scale::logarithmic) return "magnitude" + unit_suffix(function, labelled);
+    const std::string_view unit = unit_of(function, labelled);
     if (unit.empty() || function.metric_unit == function.english_unit) return "magnitude (dB)";
     return std::string("magnitude (dB re 1 ").append(unit).append(")");
 }
@@ -110,8 +110,20 @@ struct panel_place {
     double x, y, width, height;
 };
 
-// The panels' size in the picture's fractions, and where their grid starts at the top.
+// The picture's size in pixels (SVG and PNG), its text and its heading: no text smaller than
+// 1/120 of its width.
+constexpr int picture_width = 1800, picture_height = 1300;
+constexpr int text_size = 16, heading_size = 20;
+static_assert(text_size * 120 >= picture_width);
+
+// The strip at the bottom that holds a comparison's legend, two runs a line.
+constexpr double legend_height = 0.11;
+
+// The cells of the picture's grid, in the picture's fractions: a function's magnitude and phase
+// panels share one cell, the Nyquist plot fills one; the grid starts at the top, with a strip
+// below it for a comparison's legend.
 struct panel_layout {
+    int columns;
     double width, height, top;
 };
 
@@ -151,6 +163,16 @@ std::string range_command(char axis, double low, double high, bool logarithmic, 
     return "set " + name + "range [" + number_text(bottom) + ":" + number_text(top) + "]\n";
 }
 
+// On a logarithmic axis gnuplot labels every decade; a panel has room for a few labels at the
+// text's size, so a wide span is labelled every so many decades.
+std::string decade_tics(char axis, double low, double high, double most_labels)
+{
+    const double decades = std::log10(high / low);
+    if (!(decades > most_labels) || !std::isfinite(decades)) return std::string("set ") + axis + "tics auto\n";
+    const double every = std::ceil(decades / most_labels);
+    return std::string("set ") + axis + "tics 1e" + std::to_string(static_cast<int>(every)) + "\n";
+}
+
 struct panel_axes {
     bool log_x;
     bool log_y;
@@ -183,6 +205,8 @@ void plot_panel(std::string& script, const panel_extent& extent, panel_axes axes
     }
     script += range_command('x', extent.x_low, extent.x_high, log_x, axes.x_is_frequency);
     if (!axes.y_range_given) script += range_command('y', extent.y_low, extent.y_high, axes.log_y);
+    if (log_x) script += decade_tics('x', extent.x_low, extent.x_high, 6.0);
+    if (axes.log_y && !axes.y_range_given) script += decade_tics('y', extent.y_low, extent.y_high, 4.0);
     std::string clauses;
     for (const panel_curve& curve : curves) {
         if (curve.drawable == 0) continue;
@@ -192,12 +216,13 @@ void plot_panel(std::string& script, const panel_extent& extent, panel_axes axes
     script += "plot " + clauses + "\n";
 }
 
-// A tick step of 1, 2 or 5 times a power of ten that gives about four ticks over `span`.
+// A tick step of 1, 2 or 5 times a power of ten that gives two or three ticks over `span`: the
+// Nyquist panel, kept to equal scales, may be narrow, and its labels long ("-0.003").
 double tick_step_for(double span)
 {
-    const double decade = std::pow(10.0, std::floor(std::log10(span / 4.0)));  // span / decade in [4, 40)
+    const double decade = std::pow(10.0, std::floor(std::log10(span / 2.0)));  // span / decade in [2, 20)
     for (double multiple : {1.0, 2.0, 5.0})
-        if (span / (multiple * decade) <= 6.0) return multiple * decade;
+        if (span / (multiple * decade) <= 3.0) return multiple * decade;
     return 10.0 * decade;
 }
 
@@ -251,13 +276,22 @@ std::vector<panel_curve> curves_of(const std::vector<plot_run>& runs, int panel,
     return curves;
 }
 
-// "FOLDER: fn 5.033 Hz, ζ 0.05", as far as the files tell: "fn ?" and "ζ ?" where they do not.
+// "fn 5.033 Hz, ζ 0.05" (or "η 0.1" for a loss factor), as far as the run tells: "fn ?" and
+// "ζ ?" where it does not.
+std::string system_of(const plot_data& data)
+{
+    const double fn = data.natural_frequency, zeta = data.damping_ratio, eta = data.loss_factor;
+    const std::string damping = !std::isnan(eta) ? "η " + shown_number(eta)
+                                                 : "ζ " + (std::isnan(zeta) ? std::string("?") : shown_number(zeta));
+    return "fn " + (std::isnan(fn) ? std::string("?") : shown_number(fn) + " Hz") + ", " + damping;
+}
+
+// "FOLDER: fn 5.033 Hz, ζ 0.05", and what the picture did with its units.
 std::string run_label(const plot_run& run)
 {
-    const plot_data& data = *run.data;
-    const double fn = data.natural_frequency, zeta = data.damping_ratio;
-    return shown_as_text(run.folder) + ": fn " + (std::isnan(fn) ? "?" : shown_number(fn) + " Hz") + ", ζ " +
-           (std::isnan(zeta) ? "?" : shown_number(zeta));
+    std::string label = shown_as_text(run.folder) + ": " + system_of(*run.data);
+    if (!run.units_note.empty()) label += " (" + run.units_note + ")";
+    return label;
 }
 
 // What every run shares, as far as the files tell: their natural frequency, their damping ratio.
@@ -280,11 +314,7 @@ std::string shared_by(const std::vector<plot_run>& runs)
 std::string heading_of(const std::vector<plot_run>& runs)
 {
     std::string heading = "sdof_frf: frequency response functions";
-    if (runs.size() == 1) {
-        const double natural_frequency = runs.front().data->natural_frequency;
-        if (!std::isnan(natural_frequency)) heading += " (natural frequency " + shown_number(natural_frequency) + " Hz, dashed)";
-        return heading;
-    }
+    if (runs.size() == 1) return heading + " (" + system_of(*runs.front().data) + "; fn dashed)";
     heading += " of " + std::to_string(runs.size()) + " runs";
     if (std::string shared = shared_by(runs); !shared.empty()) heading += ", all with " + shared;
     return heading;
@@ -302,48 +332,44 @@ std::string picture_title(const std::vector<plot_run>& runs)
 
 namespace {
 
-// Each function a magnitude panel over its phase panel, in four columns.
+// A function's magnitude panel over its phase panel, in its cell.
 void append_function_panels(std::string& script, const std::vector<plot_run>& runs, const plot_options& options,
-                            const panel_layout& layout)
+                            picture_units labelled, transfer_function each, double x, double y, const panel_layout& layout)
 {
+    const transfer_function_entry& function = entry_of(each);
     const bool log_x = options.log_frequency;
     const bool log_magnitude = options.magnitude == magnitude_scale::logarithmic;
-    for (transfer_function each : all_transfer_functions) {
-        const transfer_function_entry& function = entry_of(each);
-        const int k = static_cast<int>(index_of(each));
-        const int column = k % 4, half = k / 4;
-        const double magnitude_y = layout.top - layout.height * (2 * half + 1);
+    const double half = layout.height / 2.0;
 
-        const panel_extent magnitude = combined_extent(runs, magnitude_panel(each));
-        place(script, {column * layout.width, magnitude_y, layout.width, layout.height});
-        mark_natural_frequencies(script, runs, magnitude);
-        script += "set title " + quoted(std::string(function.title) + ": magnitude") + "\n";
-        script += log_magnitude ? "set logscale y\n" : "unset logscale y\n";
-        script += "set ytics auto\nset format y '%g'\n";
-        script += "set ylabel " + quoted(magnitude_label(function, options)) + "\n";
-        plot_panel(script, magnitude, {log_x, log_magnitude, false, true},
-                   curves_of(runs, magnitude_panel(each), " title " + quoted(std::string(function.name) + " magnitude")));
+    const panel_extent magnitude = combined_extent(runs, magnitude_panel(each));
+    place(script, {x, y + half, layout.width, half});
+    mark_natural_frequencies(script, runs, magnitude);
+    script += "set title " + quoted(std::string(function.title) + ": magnitude") + "\n";
+    script += log_magnitude ? "set logscale y\n" : "unset logscale y\n";
+    script += "set ytics auto\nset format y '%g'\n";
+    script += "set ylabel " + quoted(magnitude_label(function, options, labelled)) + "\n";
+    plot_panel(script, magnitude, {log_x, log_magnitude, false, true},
+               curves_of(runs, magnitude_panel(each), " title " + quoted(std::string(function.name) + " magnitude")));
 
-        const panel_extent phase = combined_extent(runs, phase_panel(each));
-        place(script, {column * layout.width, magnitude_y - layout.height, layout.width, layout.height});
-        mark_natural_frequencies(script, runs, phase);
-        script += "set title " + quoted(std::string(function.title) + ": phase") + "\n";
-        script += "unset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n";
-        script += "set ylabel 'phase (degrees, lag positive)'\n";
-        plot_panel(script, phase, {log_x, false, true, true},
-                   curves_of(runs, phase_panel(each), " title " + quoted(std::string(function.name) + " phase")));
-        script += "set autoscale y\nset ytics auto\n";
-    }
+    const panel_extent phase = combined_extent(runs, phase_panel(each));
+    place(script, {x, y, layout.width, half});
+    mark_natural_frequencies(script, runs, phase);
+    script += "set title " + quoted(std::string(function.title) + ": phase") + "\n";
+    script += "unset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n";
+    script += "set ylabel 'phase (degrees, lag positive)'\n";
+    plot_panel(script, phase, {log_x, false, true, true},
+               curves_of(runs, phase_panel(each), " title " + quoted(std::string(function.name) + " phase")));
+    script += "set autoscale y\nset ytics auto\n";
 }
 
-// The compliance's Nyquist plot in the last column, two panels high. Equal scales on both
-// axes, so that the circle is a circle, where the two spans are alike (a circle squeezed into a
-// line is no help); its own margin keeps the tick labels inside the picture.
+// The compliance's Nyquist plot, in its cell. Equal scales on both axes, so that the circle is a
+// circle, where the two spans are alike (a circle squeezed into a line is no help); its own
+// margin keeps the tick labels inside the picture. The axes it leaves as it found them.
 void append_nyquist_panel(std::string& script, const std::vector<plot_run>& runs, const plot_options& options,
-                          const panel_layout& layout)
+                          picture_units labelled, double x, double y, const panel_layout& layout)
 {
     const transfer_function_entry& compliance = entry_of(nyquist_function);
-    place(script, {3 * layout.width, layout.top - 4 * layout.height, layout.width, 2 * layout.height});
+    place(script, {x, y, layout.width, layout.height});
     script += "unset arrow\nunset logscale x\nset format x '%g'\n";
     const panel_extent nyquist = combined_extent(runs, nyquist_panel);
     const double real_span = nyquist.x_high - nyquist.x_low, imaginary_span = nyquist.y_high - nyquist.y_low;
@@ -355,20 +381,23 @@ void append_nyquist_panel(std::string& script, const std::vector<plot_run>& runs
     if (nyquist.drawable > 1 && std::isfinite(real_span) && real_span > 0.0)
         script += "set xtics " + number_text(tick_step_for(real_span)) + "\n";
     script += "set title 'Compliance: Nyquist plot'\n";
-    script += "set xlabel " + quoted("real part" + unit_suffix(compliance, options.unit_system)) + "\n";
-    script += "set ylabel " + quoted("imaginary part" + unit_suffix(compliance, options.unit_system)) + "\n";
+    script += "set xlabel " + quoted("real part" + unit_suffix(compliance, labelled)) + "\n";
+    script += "set ylabel " + quoted("imaginary part" + unit_suffix(compliance, labelled)) + "\n";
     plot_panel(script, nyquist, {false, false, false, false},
                curves_of(runs, nyquist_panel, " title 'compliance Nyquist'"));
+    script += "set size noratio\nunset rmargin\nset xtics auto\nset xlabel 'frequency (Hz)'\n";
+    script += options.log_frequency ? "set logscale x\n" : "unset logscale x\n";
 }
 
 // The legend of a comparison across the bottom: each run by its folder, in its colour. gnuplot
 // draws no plot of legend entries alone, so a constant outside the range stands with them.
-void append_legend(std::string& script, const std::vector<plot_run>& runs, const panel_layout& layout)
+void append_legend(std::string& script, const std::vector<plot_run>& runs, int font)
 {
-    script += "set origin 0,0\nset size 1," + std::to_string(layout.top - 4 * layout.height) + "\n";
+    script += "set origin 0,0\nset size 1," + std::to_string(legend_height) + "\n";
     script += "unset border\nunset tics\nunset grid\nunset title\nunset xlabel\nunset ylabel\n";
     script += "set size noratio\nset xrange [0:1]\nset yrange [0:1]\n";
-    script += "set key on center center horizontal maxcols 4 reverse Left samplen 3 font 'sans,11'\n";
+    script += "set key on center center horizontal maxcols 2 reverse Left samplen 3 font 'sans," + std::to_string(font) +
+              "'\n";
     std::string entries;
     for (std::size_t run = 0; run < runs.size(); ++run)
         entries += ", keyentry with lines linewidth 3 linecolor rgb '" + std::string(comparison_colours[run]) +
@@ -376,30 +405,59 @@ void append_legend(std::string& script, const std::vector<plot_run>& runs, const
     script += "plot 2 notitle" + entries + "\n";
 }
 
+// The drawing's terminal: its format, its size, and fonts no smaller than 1/120 of its width, so
+// that the text stays readable when the figure is shrunk onto a report page.
+std::string terminal_for(picture_format format)
+{
+    switch (format) {
+    case picture_format::png:
+        return "set terminal pngcairo size " + std::to_string(picture_width) + "," + std::to_string(picture_height) +
+               " noenhanced font 'sans," + std::to_string(text_size) + "' background rgb 'white'\n";
+    case picture_format::pdf:
+        // Points on a page 25 cm wide: 709 of them, text of 8 points and more.
+        return "set terminal pdfcairo size 25cm,18cm noenhanced font 'sans,8'\n";
+    case picture_format::svg: break;
+    }
+    return "set terminal svg size " + std::to_string(picture_width) + "," + std::to_string(picture_height) +
+           " dynamic noenhanced font 'sans," + std::to_string(text_size) + "' background rgb 'white'\n";
+}
+
 }  // namespace
 
-std::string make_plot_script(const std::vector<plot_run>& runs, const plot_options& options,
+std::string make_plot_script(const std::vector<plot_run>& runs, const plot_options& options, picture_units labelled,
                              const std::string& picture_path)
 {
-    std::string script;
-    script += "set terminal svg size 1800,1300 dynamic noenhanced font 'sans,11' background rgb 'white'\n";
+    std::string script = terminal_for(options.format);
     script += "set encoding utf8\n";
     script += "set output " + quoted(picture_path) + "\n";
     for (std::size_t run = 0; run < runs.size(); ++run)
         for (int panel = 0; panel < panel_count; ++panel)
             append_data_block(script, data_block_name(run, runs.size(), panel), runs[run].data->curves[panel]);
 
-    script += "set multiplot title " + quoted(heading_of(runs)) + " font 'sans,14'\n";
+    const int title_size = options.format == picture_format::pdf ? 10 : heading_size;
+    script += "set multiplot title " + quoted(heading_of(runs)) + " font 'sans," + std::to_string(title_size) + "'\n";
     script += "set grid\nset key off\nset xlabel 'frequency (Hz)'\n";
     // '%g' keeps decade labels short at any step (1e-05, 0.0001, …), so they never run together.
     script += options.log_frequency ? "set logscale x\nset format x '%g'\n" : "unset logscale x\n";
 
-    // A comparison keeps a strip at the bottom for its legend.
+    // The cells in rows of at most four; a comparison keeps a strip at the bottom for its legend.
+    const std::vector<panel_item> items = options.panels;
+    const int count = static_cast<int>(items.size());
+    const int columns = count < 4 ? count : 4;
+    const int rows = (count + columns - 1) / columns;
     const bool comparison = runs.size() > 1;
-    const panel_layout layout{0.25, comparison ? 0.2225 : 0.235, 0.955};
-    append_function_panels(script, runs, options, layout);
-    append_nyquist_panel(script, runs, options, layout);
-    if (comparison) append_legend(script, runs, layout);
+    const double top = 0.955, bottom = comparison ? legend_height : 0.015;
+    const panel_layout layout{columns, 1.0 / columns, (top - bottom) / rows, top};
+    for (int item = 0; item < count; ++item) {
+        const double x = (item % columns) * layout.width;
+        const double y = top - layout.height * (item / columns + 1);
+        if (items[static_cast<std::size_t>(item)].nyquist)
+            append_nyquist_panel(script, runs, options, labelled, x, y, layout);
+        else
+            append_function_panels(script, runs, options, labelled, items[static_cast<std::size_t>(item)].function, x, y,
+                                   layout);
+    }
+    if (comparison) append_legend(script, runs, options.format == picture_format::pdf ? 8 : text_size);
     script += "unset multiplot\n";
     return script;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,17 +10,23 @@
 
 namespace sdof_frf {
 
-// One run of the picture: its folder as given on the command line, and what was read of it.
+// One run of the picture: its folder or table as given on the command line, what was read of
+// it, and what the legend says of its units ("converted from English units", "units unknown").
 struct plot_run {
     std::string folder;
     std::unique_ptr<plot_data> data;
+    std::string units_note;
 };
 
-// The gnuplot commands, data included, that draw the picture into `picture_path`: a Bode pair
-// for each function and the Nyquist plot of the compliance, every run in its own colour with a
-// legend when there are several. A panel without a drawable point says so; one with a single
-// point shows it as a point; every range gnuplot could not find by itself is given.
-std::string make_plot_script(const std::vector<plot_run>& runs, const plot_options& options,
+// The units the picture's labels name; none where a run's units are unknown.
+using picture_units = std::optional<units>;
+
+// The gnuplot commands, data included, that draw the picture into `picture_path`: for each of
+// the panels asked for (a function's magnitude over its phase, or the compliance's Nyquist
+// plot), every run that holds it in its own colour, with a legend when there are several. A
+// panel without a drawable point says so; one with a single point shows it as a point; every
+// range gnuplot could not find by itself is given.
+std::string make_plot_script(const std::vector<plot_run>& runs, const plot_options& options, picture_units labelled,
                              const std::string& picture_path);
 
 // The picture's title in its file: the program and the runs.

@@ -1,72 +1,299 @@
 #include "plot/result_reading.h"
 
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 
-#include "platform/descriptor_io.h"
 #include "platform/result_file.h"
-#include "stream/message_text.h"
+#include "results/csv_table.h"
 #include "results/result_line.h"
+#include "stream/message_text.h"
+#include "text/e_style_6.h"
 
 namespace sdof_frf {
 
 namespace {
 
-// A result line has at most 48 bytes; a block holds thousands of them.
-constexpr std::size_t block_size = std::size_t{1} << 18;
+namespace fs = std::filesystem;
+
 // What a message shows of a line that is not a result line.
 constexpr std::size_t shown_line_length = 60;
 
-void report_unreadable(const error_channel& errors, const std::string& path, int error)
+bool exists(const std::string& path)
 {
-    report_system_error(errors, {shown_safely(path), ": cannot be read: "}, error);
+    std::error_code ignored;
+    return fs::exists(path, ignored);
 }
 
-// Moves the unread bytes to the front and appends what the file gives; false when it gave
-// nothing, at its end or after a read error (kept in read_error).
-bool fill(result_file_reader& reader)
+// Opens a result file; false, after a message naming it, when it cannot be read or a run
+// still holds it.
+bool open_result_file(const std::string& path, line_reader& reader, const error_channel& errors)
 {
-    if (reader.drained) return false;
-    std::size_t unread = reader.end - reader.begin;
-    std::memmove(reader.buffer.get(), reader.buffer.get() + reader.begin, unread);
-    reader.begin = 0;
-    reader.end = unread;
-    long got = read_some(reader.descriptor, reinterpret_cast<unsigned char*>(reader.buffer.get()) + unread,
-                         block_size - unread, &reader.read_error);
-    if (got <= 0) {
-        reader.drained = true;
+    if (!open_line_reader(path, reader, errors)) return false;
+    // A run that holds the file has not finished it: its lines would be cut short.
+    if (result_file_being_written(reader.descriptor)) {
+        close_line_reader(reader);
+        report_error(errors, {shown_safely(path), ": still being written by a running sdof_frf"});
         return false;
     }
-    reader.end += static_cast<std::size_t>(got);
+    if (!has_more(reader)) {
+        if (reader.read_error != 0)
+            report_unreadable(errors, reader);
+        else
+            report_error(errors, {shown_safely(path), ": holds no result line"});
+        close_line_reader(reader);
+        return false;
+    }
     return true;
 }
 
-enum class line_outcome { line, end, error };
-
-// The next line without its line end (LF, or CR LF), valid until the next call. A last line
-// without a line end counts; a line longer than a block comes cut to it (it is no result line).
-line_outcome next_line(result_file_reader& reader, std::string_view& line)
+// The first and the last frequency of a file's lines, and how many there are, in a pass of its
+// own: the thinning needs the count before the first point.
+bool survey_result_file(const std::string& path, run_reader& run, const error_channel& errors)
 {
-    const char* newline;
-    // Until a line end is in the buffer, the buffer is full, or the file has nothing more.
-    for (;;) {
-        newline = static_cast<const char*>(
-            std::memchr(reader.buffer.get() + reader.begin, '\n', reader.end - reader.begin));
-        if (newline || reader.end - reader.begin == block_size || !fill(reader)) break;
+    line_reader reader;
+    if (!open_line_reader(path, reader, errors)) return false;
+    std::string_view line;
+    line_outcome outcome;
+    std::array<char, longest_result_line> last{};
+    std::size_t last_length = 0;
+    auto frequency_of = [](std::string_view text) {
+        double value = 0.0;
+        const std::size_t lead = result_line_lead_length(text);
+        return lead > 2 && parse_result_values(text.substr(1, lead - 1), &value, 1) ? value : 0.0;
+    };
+    while ((outcome = next_line(reader, line)) == line_outcome::line) {
+        if (reader.lines_read == 1) run.first_frequency = frequency_of(line);
+        last_length = std::min(line.size(), last.size());
+        std::copy_n(line.data(), last_length, last.data());
     }
-    if (reader.read_error != 0) return line_outcome::error;
-    const char* start = reader.buffer.get() + reader.begin;
-    std::size_t length = newline ? static_cast<std::size_t>(newline - start) : reader.end - reader.begin;
-    if (!newline && length == 0) return line_outcome::end;
-    reader.begin += newline ? length + 1 : length;
-    if (length > 0 && start[length - 1] == '\r') --length;
-    line = {start, length};
-    ++reader.lines_read;
-    return line_outcome::line;
+    run.last_frequency = frequency_of(std::string_view(last.data(), last_length));
+    run.line_count = reader.lines_read;
+    close_line_reader(reader);
+    if (outcome == line_outcome::error) {
+        report_unreadable(errors, reader);
+        return false;
+    }
+    return true;
 }
 
-std::size_t count_remaining_lines(result_file_reader& reader)
+// The functions whose two result files stand in the folder; false, after a message, when one
+// stands without the other.
+bool find_result_files(run_reader& run, const error_channel& errors)
+{
+    for (transfer_function function : all_transfer_functions) {
+        const std::string complex = run.folder + "/" + result_file_name(function, result_form::complex);
+        const std::string polar = run.folder + "/" + result_file_name(function, result_form::magnitude_phase);
+        const bool has_complex = exists(complex), has_polar = exists(polar);
+        if (has_complex != has_polar) {
+            report_error(errors, {shown_safely(has_complex ? polar : complex), ": cannot be read: No such file or directory"});
+            return false;
+        }
+        run.present[index_of(function)] = has_complex;
+    }
+    return true;
+}
+
+bool open_result_files(run_reader& run, const error_channel& errors)
+{
+    bool surveyed = false;
+    for (output_slot slot : all_output_slots) {
+        if (!run.present[index_of(function_in(slot))]) continue;
+        const std::string path = run.folder + "/" + result_file_name(slot);
+        if (!open_result_file(path, run.files[index_of(slot)], errors)) return false;
+        if (!surveyed && !survey_result_file(path, run, errors)) return false;
+        surveyed = true;
+    }
+    return true;
+}
+
+// The table's columns: frequency_hz first, then each function's four in catalogue order, as
+// sdof_frf_run writes them. False, after a message, for any other header.
+bool find_table_columns(run_reader& run, const error_channel& errors)
+{
+    const std::vector<std::string>& header = run.table.header;
+    const char* parts[csv_values_per_function] = {"_real", "_imag", "_magnitude", "_phase_deg"};
+    bool known = !header.empty() && header.front() == "frequency_hz";
+    for (std::size_t column = 1; known && column < header.size(); column += csv_values_per_function) {
+        transfer_function function;
+        const std::string& first = header[column];
+        known = first.ends_with(parts[0]) && column + csv_values_per_function <= header.size() &&
+                function_named(std::string_view(first).substr(0, first.size() - 5), function) &&
+                !run.present[index_of(function)];
+        for (int part = 1; known && part < csv_values_per_function; ++part)
+            known = header[column + static_cast<std::size_t>(part)] == std::string(entry_of(function).name) + parts[part];
+        if (known) {
+            run.present[index_of(function)] = true;
+            run.first_column[index_of(function)] = column;
+        }
+    }
+    if (!known || header.size() < 1 + csv_values_per_function) {
+        report_error(errors, {shown_safely(run.table.lines.path),
+                              ": not a CSV table of sdof_frf_run (its header is not frequency_hz and the columns of its "
+                              "functions)"});
+        return false;
+    }
+    return true;
+}
+
+enum class row_outcome { row, end, problem };
+
+// The next row's frequency and values; `problem` after a message.
+row_outcome read_table_row(run_reader& run, result_point& point, const error_channel& errors)
+{
+    const table_row row = next_table_row(run.table, errors);
+    if (row == table_row::end) return row_outcome::end;
+    if (row == table_row::problem) return row_outcome::problem;
+    if (run.table.fields.size() != run.table.header.size()) {
+        report_error(errors, {table_place(run.table), "holds ", std::to_string(run.table.fields.size()),
+                              " values, the header names ", std::to_string(run.table.header.size())});
+        return row_outcome::problem;
+    }
+    auto number = [&](std::size_t column, double& value) {
+        if (read_table_number(run.table.fields[column], value) == field_reading::number) return true;
+        report_error(errors, {table_place(run.table), "\"", shown_safely(run.table.fields[column]), "\" is not a number"});
+        return false;
+    };
+    if (!number(0, point.frequency)) return row_outcome::problem;
+    for (transfer_function function : all_transfer_functions) {
+        if (!run.present[index_of(function)]) continue;
+        const std::size_t column = run.first_column[index_of(function)];
+        transfer_value& value = point.values[index_of(function)];
+        if (!number(column, value.real) || !number(column + 1, value.imag) || !number(column + 2, value.magnitude) ||
+            !number(column + 3, value.phase))
+            return row_outcome::problem;
+    }
+    return row_outcome::row;
+}
+
+// Counts the table's rows in a pass of its own, with its first and last frequency.
+bool survey_table(const std::string& path, run_reader& run, const error_channel& errors)
+{
+    run_reader survey;
+    survey.present = run.present;
+    survey.first_column = run.first_column;
+    if (!open_number_table(path, survey.table, errors)) return false;
+    result_point point;
+    row_outcome outcome;
+    std::size_t rows = 0;
+    while ((outcome = read_table_row(survey, point, errors)) == row_outcome::row) {
+        if (rows++ == 0) run.first_frequency = point.frequency;
+        run.last_frequency = point.frequency;
+    }
+    close_number_table(survey.table);
+    run.line_count = rows;
+    if (outcome == row_outcome::problem) return false;
+    if (rows == 0) {
+        report_error(errors, {shown_safely(path), ": holds no row"});
+        return false;
+    }
+    return true;
+}
+
+bool open_table(const std::string& path, run_reader& run, const error_channel& errors)
+{
+    run.from_table = true;
+    if (!open_number_table(path, run.table, errors)) return false;
+    return find_table_columns(run, errors) && survey_table(path, run, errors);
+}
+
+// The table of a folder without result files: the one its description names, or its one CSV.
+std::string table_in(const std::string& folder, const std::optional<run_description>& description)
+{
+    if (description && !description->csv.empty()) {
+        const std::string named = folder + "/" + fs::path(description->csv).filename().string();
+        if (exists(named)) return named;
+    }
+    std::string found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".csv") continue;
+        if (!found.empty()) return {};  // more than one: which is meant is unknown
+        found = entry.path().string();
+    }
+    return found;
+}
+
+// The value as the result files print it: 7 digits.
+double as_printed(double value)
+{
+    char text[longest_result_value + 1];
+    double printed = 0.0;
+    return parse_result_value(std::string_view(text, e_style_6_text(value, text)), printed) ? printed : value;
+}
+
+// A description is the run's when its grid is the files': as many points, the same first and
+// last frequency (as the result files print them).
+bool describes(const run_description& description, const run_reader& run)
+{
+    auto same = [&run](double described, double read) {
+        return run.from_table ? described == read : as_printed(described) == read;
+    };
+    return description.points == run.line_count && same(description.from, run.first_frequency) &&
+           same(description.to, run.last_frequency);
+}
+
+void read_description(run_reader& run, const error_channel& errors)
+{
+    const std::string path = run.folder + "/sdof_frf_run.json";
+    run_description description;
+    if (!read_run_description(path, description)) return;
+    // Beside a table given by itself, a description of another table says nothing of it.
+    if (run.from_table && fs::path(run.given).filename() != fs::path(description.csv).filename() &&
+        fs::is_regular_file(run.given))
+        return;
+    if (describes(description, run)) {
+        run.description = description;
+        return;
+    }
+    report_error(errors, {"note: ", shown_safely(path), " does not describe the files beside it (another run has "
+                          "written them since); it is left aside"});
+}
+
+}  // namespace
+
+bool open_run(const std::string& given, run_reader& run, const error_channel& errors)
+{
+    run.given = given;
+    std::error_code error;
+    if (fs::is_regular_file(given, error)) {
+        run.folder = fs::path(given).has_parent_path() ? fs::path(given).parent_path().string() : ".";
+        if (!open_table(given, run, errors)) return false;
+    } else {
+        run.folder = given;
+        if (!find_result_files(run, errors)) return false;
+        bool any = false;
+        for (bool present : run.present) any = any || present;
+        if (any) {
+            if (!open_result_files(run, errors)) return false;
+        } else {
+            std::optional<run_description> description;
+            if (run_description found; read_run_description(given + "/sdof_frf_run.json", found)) description = found;
+            const std::string table = table_in(given, description);
+            if (table.empty()) {
+                report_error(errors, {shown_safely(given), ": holds no result files of sdof_frf and no one CSV table "
+                                      "of sdof_frf_run"});
+                return false;
+            }
+            if (!open_table(table, run, errors)) return false;
+            run.given = table;  // a description beside it names it
+        }
+    }
+    read_description(run, errors);
+    run.given = given;
+    return true;
+}
+
+namespace {
+
+void report_not_from_one_run(const error_channel& errors, const line_reader& file, const line_reader& first)
+{
+    report_error(errors, {shown_safely(file.path), " has ", std::to_string(file.lines_read), " lines, ",
+                          shown_safely(first.path), " has ", std::to_string(first.lines_read),
+                          ": the files are not from one run"});
+}
+
+std::size_t count_remaining_lines(line_reader& reader)
 {
     std::string_view line;
     std::size_t count = 0;
@@ -74,95 +301,31 @@ std::size_t count_remaining_lines(result_file_reader& reader)
     return count;
 }
 
-// Opens a file for reading through a block buffer; false, after a message naming the file,
-// when it is a folder or cannot be opened.
-bool open_reader(const std::string& path, result_file_reader& reader, const error_channel& errors)
-{
-    reader.path = path;
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        report_error(errors, {shown_safely(path), ": is a directory"});
-        return false;
-    }
-    file_opening opening = open_for_reading(path.c_str());
-    if (opening.descriptor < 0) {
-        report_unreadable(errors, path, opening.error);
-        return false;
-    }
-    // A run that holds the file has not finished it: its lines would be cut short.
-    if (result_file_being_written(opening.descriptor)) {
-        close_descriptor(opening.descriptor);
-        report_error(errors, {shown_safely(path), ": still being written by a running sdof_frf"});
-        return false;
-    }
-    reader.descriptor = opening.descriptor;
-    reader.buffer.reset(new char[block_size]);
-    return true;
-}
-
-void close_reader(result_file_reader& reader)
-{
-    if (reader.descriptor >= 0) close_descriptor(reader.descriptor);
-    reader.descriptor = -1;
-}
-
-// The lines of a file, counted in a pass of their own: the thinning needs the count before the
-// first point.
-bool count_lines(const std::string& path, std::size_t& count, const error_channel& errors)
-{
-    result_file_reader counter;
-    if (!open_reader(path, counter, errors)) return false;
-    count = count_remaining_lines(counter);
-    close_reader(counter);
-    if (counter.read_error != 0) report_unreadable(errors, path, counter.read_error);
-    return counter.read_error == 0;
-}
-
-void report_not_from_one_run(const error_channel& errors, const result_set_reader& reader, const result_file_reader& file)
-{
-    report_error(errors, {shown_safely(file.path), " has ", std::to_string(file.lines_read), " lines, ",
-                          result_file_name(all_output_slots[0]), " has ", std::to_string(reader.files[0].lines_read),
-                          ": the files are not from one run"});
-}
-
-}  // namespace
-
-bool open_result_set(const std::string& folder, result_set_reader& reader, const error_channel& errors)
-{
-    for (output_slot slot : all_output_slots) {
-        result_file_reader& file = reader.files[index_of(slot)];
-        if (!open_reader(folder + "/" + result_file_name(slot), file, errors)) return false;
-        if (!fill(file)) {
-            if (file.read_error != 0)
-                report_unreadable(errors, file.path, file.read_error);
-            else
-                report_error(errors, {shown_safely(file.path), ": holds no result line"});
-            return false;
-        }
-    }
-    return count_lines(reader.files[0].path, reader.line_count, errors);
-}
-
-read_outcome read_result_point(result_set_reader& reader, result_point& point, const error_channel& errors)
+read_outcome read_result_files_point(run_reader& run, result_point& point, const error_channel& errors)
 {
     std::string_view lead;  // the frequency's text, with its blanks, in the first file
-    for (std::size_t i = 0; i < reader.files.size(); ++i) {
-        result_file_reader& file = reader.files[i];
+    line_reader* first = nullptr;
+    for (output_slot slot : all_output_slots) {
+        const transfer_function function = function_in(slot);
+        if (!run.present[index_of(function)]) continue;
+        line_reader& file = run.files[index_of(slot)];
         std::string_view line;
-        line_outcome outcome = next_line(file, line);
+        const line_outcome outcome = next_line(file, line);
         if (outcome == line_outcome::error) {
-            report_unreadable(errors, file.path, file.read_error);
+            report_unreadable(errors, file);
             return read_outcome::problem;
         }
         if (outcome == line_outcome::end) {
-            if (i > 0) {
-                report_not_from_one_run(errors, reader, file);
+            if (first) {
+                report_not_from_one_run(errors, file, *first);
                 return read_outcome::problem;
             }
             // The first file has ended: so must every other.
-            for (std::size_t j = 1; j < reader.files.size(); ++j) {
-                if (count_remaining_lines(reader.files[j]) != 0) {
-                    report_not_from_one_run(errors, reader, reader.files[j]);
+            for (output_slot other : all_output_slots) {
+                if (!run.present[index_of(function_in(other))] || other == slot) continue;
+                line_reader& rest = run.files[index_of(other)];
+                if (count_remaining_lines(rest) != 0) {
+                    report_not_from_one_run(errors, rest, file);
                     return read_outcome::problem;
                 }
             }
@@ -170,7 +333,7 @@ read_outcome read_result_point(result_set_reader& reader, result_point& point, c
         }
         // The frequency is read from the first file; every other must hold the same text.
         double values[3];
-        const bool same_frequency = i > 0 && line.starts_with(lead);
+        const bool same_frequency = first && line.starts_with(lead);
         const bool parsed = same_frequency ? parse_result_values(line.substr(lead.size()), values + 1, 2)
                                            : parse_result_line(line, values);
         if (!parsed) {
@@ -178,23 +341,45 @@ read_outcome read_result_point(result_set_reader& reader, result_point& point, c
                                   ": not a result line: \"", shown_safely(line.substr(0, shown_line_length)), "\""});
             return read_outcome::problem;
         }
-        if (i == 0) {
+        if (!first) {
+            first = &file;
             lead = line.substr(0, result_line_lead_length(line));
             point.frequency = values[0];
         } else if (!same_frequency) {
             report_error(errors, {shown_safely(file.path), ", line ", std::to_string(file.lines_read),
-                                  ": its frequency differs from ", result_file_name(all_output_slots[0]),
+                                  ": its frequency differs from ", shown_safely(first->path),
                                   ": the files are not from one run"});
             return read_outcome::problem;
         }
-        point.values[i] = {values[1], values[2]};
+        transfer_value& value = point.values[index_of(function)];
+        if (form_in(slot) == result_form::complex) {
+            value.real = values[1];
+            value.imag = values[2];
+        } else {
+            value.magnitude = values[1];
+            value.phase = values[2];
+        }
     }
     return read_outcome::point;
 }
 
-void close_result_set(result_set_reader& reader)
+}  // namespace
+
+read_outcome read_run_point(run_reader& run, result_point& point, const error_channel& errors)
 {
-    for (result_file_reader& file : reader.files) close_reader(file);
+    if (!run.from_table) return read_result_files_point(run, point, errors);
+    switch (read_table_row(run, point, errors)) {
+    case row_outcome::row: return read_outcome::point;
+    case row_outcome::end: return read_outcome::end;
+    case row_outcome::problem: break;
+    }
+    return read_outcome::problem;
+}
+
+void close_run(run_reader& run)
+{
+    for (line_reader& file : run.files) close_line_reader(file);
+    close_number_table(run.table);
 }
 
 }  // namespace sdof_frf

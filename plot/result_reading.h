@@ -2,54 +2,55 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "formats/number_table.h"
+#include "plot/run_description.h"
 #include "results/function_catalogue.h"
+#include "results/point_values.h"
 #include "stream/error_report.h"
+#include "stream/line_reader.h"
 
 namespace sdof_frf {
 
-// One result file read line by line through a block buffer.
-struct result_file_reader {
-    std::string path;
-    int descriptor = -1;
-    std::unique_ptr<char[]> buffer;
-    std::size_t begin = 0;  // the unread part of the buffer
-    std::size_t end = 0;
-    bool drained = false;   // the file has nothing more to give
-    int read_error = 0;     // the system's error number when a read failed
-    std::size_t lines_read = 0;
+// The files of one run, read in step as they stream past: the result files of a folder (the
+// functions whose two files are there), or the CSV table of sdof_frf_run, given itself or as the
+// one table of a folder without result files.
+struct run_reader {
+    std::string given;      // the folder or table as the command line names it
+    std::string folder;     // where the run's files and its description are
+    bool from_table = false;
+    std::array<bool, transfer_function_count> present{};
+    std::array<line_reader, result_file_count> files;  // in slot order; open for the functions present
+    number_table table;
+    std::array<std::size_t, transfer_function_count> first_column{};  // of each function's four in the table
+    std::size_t line_count = 0;         // counted on opening: the thinning needs it first
+    double first_frequency = 0.0;       // of the first and the last point, as read
+    double last_frequency = 0.0;
+    std::optional<run_description> description;  // when one stands beside the files and agrees with them
 };
 
-// The fourteen files of one run, read in step: line n of every file is grid point n.
-struct result_set_reader {
-    std::array<result_file_reader, result_file_count> files;  // in slot order
-    std::size_t line_count = 0;                               // of the first file, counted on opening
-};
-
-// One grid point: the frequency and, for every slot, the second and third value of its line.
+// One grid point: the frequency and, for every function present, its four values (the complex
+// ones from the complex file, magnitude and phase from the other).
 struct result_point {
     double frequency;
-    std::array<std::array<double, 2>, result_file_count> values;  // in slot order
+    point_values values;
 };
 
-inline const std::array<double, 2>& values_in(const result_point& point, transfer_function function, result_form form)
-{
-    return point.values[index_of(slot_of(function, form))];
-}
-
-// Opens the fourteen files in `folder` and counts the lines of the first. False, after a
-// message that names the file, when one is missing, unreadable, a folder or holds no line.
-bool open_result_set(const std::string& folder, result_set_reader& reader, const error_channel& errors);
+// Opens the run's files and counts their points; reads its description where one agrees with
+// them (a note on `errors` where one does not: it is then left aside). False, after a message
+// that names the folder or file, when there is no run to read.
+bool open_run(const std::string& given, run_reader& reader, const error_channel& errors);
 
 enum class read_outcome { point, end, problem };
 
-// The next grid point; `end` after the last line of every file; `problem`, after a message
-// that names the file and line, for a line that is not a result line, files of unequal length
-// or with differing frequencies.
-read_outcome read_result_point(result_set_reader& reader, result_point& point, const error_channel& errors);
+// The next grid point; `end` after the last; `problem`, after a message that names the file and
+// line, for a line that is not a result line, files of unequal length or with differing
+// frequencies, a table row that is no row of numbers.
+read_outcome read_run_point(run_reader& reader, result_point& point, const error_channel& errors);
 
-void close_result_set(result_set_reader& reader);
+void close_run(run_reader& reader);
 
 }  // namespace sdof_frf

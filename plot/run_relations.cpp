@@ -17,22 +17,26 @@ constexpr double pi = 3.141592653589793;
 
 bool is_ordinary(double magnitude) { return magnitude >= smallest_checked && magnitude <= largest_checked; }
 
+// Squares, not moduli: no square root at every value of every line, and within the ordinary
+// range the squares stay far from the ends of the doubles.
 bool is_ordinary(complex value)
 {
-    return std::isfinite(value.real()) && std::isfinite(value.imag()) && is_ordinary(std::abs(value));
+    const double norm = std::norm(value);
+    return std::isfinite(value.real()) && std::isfinite(value.imag()) &&
+           norm >= smallest_checked * smallest_checked && norm <= largest_checked * largest_checked;
 }
 
 bool is_special(complex value) { return !std::isfinite(value.real()) || !std::isfinite(value.imag()); }
 
 bool agree(complex value, complex expected, double tolerance)
 {
-    return std::abs(value - expected) <= tolerance * std::abs(expected);
+    return std::norm(value - expected) <= tolerance * tolerance * std::norm(expected);
 }
 
 complex complex_of(const result_point& point, transfer_function function)
 {
-    const auto [real, imag] = values_in(point, function, result_form::complex);
-    return {real, imag};
+    const transfer_value& value = point.values[index_of(function)];
+    return {value.real, value.imag};
 }
 
 // An inverse pair, a product of 1: where one side is NaN or infinite the other is no
@@ -47,11 +51,12 @@ bool inverses_agree(complex a, complex b)
 bool forms_agree(const result_point& point, transfer_function function)
 {
     const complex value = complex_of(point, function);
-    const auto [magnitude, phase] = values_in(point, function, result_form::magnitude_phase);
+    const double magnitude = point.values[index_of(function)].magnitude, phase = point.values[index_of(function)].phase;
     if (std::isnan(value.real()) || std::isnan(value.imag()) || std::isnan(magnitude))
         return std::isnan(magnitude) && (std::isnan(value.real()) || std::isnan(value.imag()));
     if (!is_ordinary(value) || !is_ordinary(magnitude) || !std::isfinite(phase)) return true;
-    return agree(std::polar(magnitude, -phase * pi / 180.0), value, relation_tolerance);
+    const double angle = -phase * (pi / 180.0);
+    return agree({magnitude * std::cos(angle), magnitude * std::sin(angle)}, value, relation_tolerance);
 }
 
 broken_relation pair(transfer_function first, transfer_function second)
@@ -61,13 +66,19 @@ broken_relation pair(transfer_function first, transfer_function second)
 
 }  // namespace
 
-std::optional<broken_relation> check_run_relations(const result_point& point, run_relations& relations)
+std::optional<broken_relation> check_run_relations(const result_point& point,
+                                                   const std::array<bool, transfer_function_count>& present,
+                                                   run_relations& relations)
 {
     for (transfer_function function : all_transfer_functions)
-        if (!forms_agree(point, function))
+        if (present[index_of(function)] && !forms_agree(point, function))
             return broken_relation{slot_of(function, result_form::complex), slot_of(function, result_form::magnitude_phase)};
 
     using enum transfer_function;
+    // The relations between functions bind the seven together; a run that wrote fewer is held to
+    // the forms of each.
+    for (transfer_function function : all_transfer_functions)
+        if (!present[index_of(function)]) return std::nullopt;
     const complex nd = complex_of(point, nd_compliance), c = complex_of(point, compliance),
                   k = complex_of(point, dynamic_stiffness), mobility_value = complex_of(point, mobility),
                   impedance = complex_of(point, mechanical_impedance), a = complex_of(point, accelerance),

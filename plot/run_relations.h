@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <complex>
 #include <optional>
 
@@ -33,6 +34,9 @@ struct broken_relation {
     output_slot first, second;
 };
 
-std::optional<broken_relation> check_run_relations(const result_point& point, run_relations& relations);
+// Checks a point of a run whose result files hold the functions `present`.
+std::optional<broken_relation> check_run_relations(const result_point& point,
+                                                   const std::array<bool, transfer_function_count>& present,
+                                                   run_relations& relations);
 
 }  // namespace sdof_frf

@@ -10,10 +10,11 @@
 
 namespace sdof_frf {
 
-std::int64_t count_grid_points(double natural_frequency, double frequency_step)
+std::int64_t count_grid_points(double natural_frequency, double frequency_step, double from)
 {
     const double frequency_limit = natural_frequency * 8.0;
-    auto passes_limit = [&](std::int64_t index) { return static_cast<double>(index) * frequency_step > frequency_limit; };
+    const frequency_grid grid{grid_kind::step, from, frequency_step, 0, 0, {}};
+    auto passes_limit = [&](std::int64_t index) { return frequency_at(grid, index) > frequency_limit; };
     const std::int64_t last_index = largest_grid_point_count - 1;
     if (passes_limit(0)) return 1;
     if (passes_limit(1)) return 2;
@@ -25,6 +26,14 @@ std::int64_t count_grid_points(double natural_frequency, double frequency_step)
         (passes_limit(middle) ? above : below) = middle;
     }
     return above + 1;
+}
+
+std::int64_t last_index_within(double x)
+{
+    if (!(x >= 0.0) || !(x < static_cast<double>(largest_grid_point_count))) return -1;
+    const double nearest = std::nearbyint(x);
+    const double index = std::fabs(x - nearest) <= 1e-9 * std::fmax(1.0, x) ? nearest : std::floor(x);
+    return static_cast<std::int64_t>(index);
 }
 
 namespace {
@@ -53,11 +62,12 @@ value_text shown(double value, message_numbers numbers)
 
 }  // namespace
 
-std::int64_t check_frequency_grid(const system_parameters& model, const error_channel& errors, message_numbers numbers)
+std::int64_t check_frequency_grid(const system_parameters& model, const error_channel& errors, message_numbers numbers,
+                                  double from)
 {
     const double natural_frequency = model.natural_frequency;
     const double step = model.frequency_step;
-    if (std::int64_t points = count_grid_points(natural_frequency, step)) return points;
+    if (std::int64_t points = count_grid_points(natural_frequency, step, from)) return points;
 
     const std::string_view prefix = "no result file was written: ";
     value_text step_text = shown(step, numbers), frequency_text = shown(natural_frequency, numbers);
@@ -80,6 +90,11 @@ std::int64_t check_frequency_grid(const system_parameters& model, const error_ch
                               " Hz) is too small for the natural frequency (", frequency_text.view(),
                               " Hz): the grid would need more than 2147483647 points"});
     return 0;
+}
+
+frequency_grid stop_rule_grid(const system_parameters& model, const error_channel& errors, message_numbers numbers)
+{
+    return {grid_kind::step, 0.0, model.frequency_step, 0, check_frequency_grid(model, errors, numbers), {}};
 }
 
 }  // namespace sdof_frf

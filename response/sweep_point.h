@@ -4,7 +4,7 @@ namespace sdof_frf {
 
 // The quantities of one grid point, formed afresh from the point's index.
 struct sweep_point {
-    double frequency;        // Hz: index × step, rounded once
+    double frequency;        // Hz: the grid's frequency at the point's index
     double frequency_ratio;  // frequency / natural frequency
     double omega;            // rad/s
     double omega_n;          // rad/s

@@ -10,9 +10,8 @@ void write_result_record(output_file_table& table, output_slot slot, const resul
     });
 }
 
-void write_result_lines(output_file_table& files, double frequency, const point_values& values)
+void write_result_lines(output_file_table& files, const result_line_lead& lead, const point_values& values)
 {
-    const result_line_lead lead = make_result_line_lead(frequency);  // once for the fourteen lines
     for (transfer_function function : all_transfer_functions) {
         const transfer_value& value = values[index_of(function)];
         write_result_record(files, slot_of(function, result_form::complex), lead, value.real, value.imag);

@@ -11,7 +11,7 @@ namespace sdof_frf {
 void write_result_record(output_file_table& table, output_slot slot, const result_line_lead& lead, double second,
                          double third);
 
-// One point's line to each of the result files, in slot order: the lead made once for all.
-void write_result_lines(output_file_table& files, double frequency, const point_values& values);
+// One point's line to each of the result files, in slot order, each after the point's lead.
+void write_result_lines(output_file_table& files, const result_line_lead& lead, const point_values& values);
 
 }  // namespace sdof_frf

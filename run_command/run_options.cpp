@@ -1,6 +1,7 @@
 #include "run_command/run_options.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 
 #include "stream/message_text.h"
@@ -23,8 +24,17 @@ constexpr std::array run_option_specs = {
     option_spec{"--q", option_value::word, "Q", "or the amplification factor Q (greater than 0)"},
     option_spec{"--step", option_value::word, "S",
                 "the frequency step in Hz (greater than 0); the grid runs\n"
-                "from 0 Hz to the first step beyond 8 times the natural\n"
-                "frequency"},
+                "from 0 Hz (or --from) to the first step beyond 8 times the\n"
+                "natural frequency (or to --to)"},
+    option_spec{"--points-per-decade", option_value::word, "N",
+                "or a logarithmic grid of N points per decade (1 to 1000000)\n"
+                "from --from to --to"},
+    option_spec{"--frequencies", option_value::path, "FILE",
+                "or the frequencies of FILE (\"-\": standard input), one a line\n"
+                "or the first column of a table, rising",
+                true},
+    option_spec{"--from", option_value::word, "F", "the first frequency of the grid in Hz (default 0)"},
+    option_spec{"--to", option_value::word, "F", "the last frequency of the grid in Hz"},
     option_spec{"--folder", option_value::path, "DIR",
                 "where the result files go (default: the current folder;\n"
                 "made, with its parents, when missing)"},
@@ -43,7 +53,9 @@ const command_spec run_spec{
     "sdof_frf_run --units english|metric\n"
     "                    (--mass M --stiffness K | --mass M --natural-frequency F |\n"
     "                     --stiffness K --natural-frequency F)\n"
-    "                    (--damping-ratio Z | --q Q) --step S\n"
+    "                    (--damping-ratio Z | --q Q)\n"
+    "                    (--step S [--from F] [--to F] | --points-per-decade N --from F --to F |\n"
+    "                     --frequencies FILE)\n"
     "                    [--folder DIR] [--csv FILE] [--only-csv] [--quiet]\n"
     "sdof_frf_run --help | --version",
     "Runs sdof_frf without its dialogue and without its closing key: the system comes from the\n"
@@ -53,17 +65,25 @@ const command_spec run_spec{
     "Numbers are plain decimal numbers (1000, 0.05, 1e-3, +5): no units, no commas, no\n"
     "hexadecimal, no nan or inf, nothing beyond the range of a double.\n"
     "\n"
+    "The list of --frequencies holds decimal numbers, each read whole and rounded to the\n"
+    "nearest double, finite, 0 or more and each above the one before; a first line that is\n"
+    "not a number is a header, blank lines and lines starting with # are skipped.\n"
+    "\n"
     "Exit status: 0 when every file was written; 1 when the grid is refused (more than\n"
-    "2147483647 points, a limit beyond the largest number) or a file or folder cannot be\n"
-    "made, opened, written or closed (nothing is emptied or made before all are known\n"
-    "good); 2 for a command line it does not take. When the reader of standard output goes\n"
-    "away, the table stops, the result files are completed, and the command ends quietly\n"
-    "by the signal of a broken pipe (status 141 in the shell), as filters do.\n",
+    "2147483647 points, a limit beyond the largest number, or a list that breaks its rules)\n"
+    "or a file or folder cannot be made, opened, written or closed (nothing is emptied or\n"
+    "made before all are known good); 2 for a command line it does not take. When the\n"
+    "reader of standard output goes away, the table stops, the result files are completed,\n"
+    "and the command ends quietly by the signal of a broken pipe (status 141 in the shell),\n"
+    "as filters do.\n",
     false,
 };
 
 // Where a number must lie.
 enum class number_range { positive, not_negative };
+
+// The most points per decade: a million, far beyond what any plot or file needs.
+constexpr int largest_points_per_decade = 1000000;
 
 // A whole decimal number in its range; false after a message naming the option and the value.
 bool read_number(const command_spec& spec, const given_option& given, number_range range, std::optional<double>& field,
@@ -90,6 +110,51 @@ bool read_number(const command_spec& spec, const given_option& given, number_ran
     return true;
 }
 
+// Exactly one kind of grid, with what it needs and nothing that contradicts it.
+bool complete_grid(const run_options& options, const error_channel& errors)
+{
+    const int kinds = options.frequency_step.has_value() + options.points_per_decade.has_value() +
+                      !options.frequencies.empty();
+    if (kinds != 1) {
+        report_usage_error(run_spec, errors, {"give one of --step, --points-per-decade and --frequencies, not ",
+                                              kinds == 0 ? "none" : "more than one"});
+        return false;
+    }
+    if (!options.frequencies.empty() && (options.from || options.to)) {
+        report_usage_error(run_spec, errors,
+                           {options.from ? "--from" : "--to", " does not go with --frequencies: the list is the grid"});
+        return false;
+    }
+    if (options.points_per_decade && !(options.from && options.to)) {
+        report_usage_error(run_spec, errors, {"--points-per-decade needs --from and --to"});
+        return false;
+    }
+    if (options.points_per_decade && !(*options.from > 0.0)) {
+        report_usage_error(run_spec, errors, {"--from takes a number greater than 0 on a logarithmic grid, not 0"});
+        return false;
+    }
+    if (options.from && options.to && !(*options.from < *options.to)) {
+        report_usage_error(run_spec, errors, {"--from must be below --to"});
+        return false;
+    }
+    return true;
+}
+
+// A whole number of points per decade, 1 to a million; false after a message.
+bool read_points_per_decade(const given_option& given, run_options& options, const error_channel& errors)
+{
+    int value = 0;
+    const std::string_view text = given.value;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > largest_points_per_decade) {
+        report_usage_error(run_spec, errors, {"--points-per-decade takes a whole number from 1 to 1000000, not \"",
+                                              shown_safely(text), "\""});
+        return false;
+    }
+    options.points_per_decade = value;
+    return true;
+}
+
 // The rules between options, once each has been read.
 bool complete(const run_options& options, const parsed_command_line& line, const error_channel& errors)
 {
@@ -103,8 +168,8 @@ bool complete(const run_options& options, const parsed_command_line& line, const
     } else if (dampings != 1) {
         report_usage_error(run_spec, errors,
                            {"give one of --damping-ratio and --q, not ", dampings == 0 ? "none" : "both"});
-    } else if (!find_option(line, "--step")) {
-        report_usage_error(run_spec, errors, {"--step is required"});
+    } else if (!complete_grid(options, errors)) {
+        return false;
     } else if (options.only_csv && options.csv.empty()) {
         report_usage_error(run_spec, errors, {"--only-csv needs --csv FILE"});
     } else {
@@ -116,7 +181,6 @@ bool complete(const run_options& options, const parsed_command_line& line, const
 bool read_option(const given_option& given, run_options& options, const error_channel& errors)
 {
     const std::string_view name = given.option->name;
-    std::optional<double> step;
     if (name == "--units") {
         if (given.value == "english" || given.value == "metric") {
             options.unit_system = given.value == "english" ? units::english : units::metric;
@@ -132,9 +196,12 @@ bool read_option(const given_option& given, run_options& options, const error_ch
     if (name == "--damping-ratio")
         return read_number(run_spec, given, number_range::not_negative, options.damping_ratio, errors);
     if (name == "--q") return read_number(run_spec, given, number_range::positive, options.amplification_factor, errors);
-    if (name == "--step") {
-        if (!read_number(run_spec, given, number_range::positive, step, errors)) return false;
-        options.frequency_step = *step;
+    if (name == "--step") return read_number(run_spec, given, number_range::positive, options.frequency_step, errors);
+    if (name == "--from") return read_number(run_spec, given, number_range::not_negative, options.from, errors);
+    if (name == "--to") return read_number(run_spec, given, number_range::positive, options.to, errors);
+    if (name == "--points-per-decade") return read_points_per_decade(given, options, errors);
+    if (name == "--frequencies") {
+        options.frequencies = given.value;
         return true;
     }
     if (name == "--folder") {
@@ -188,7 +255,7 @@ system_parameters model_of(const run_options& options)
         model.amplification_factor = *options.amplification_factor;
     }
     derive_other_damping_form(model);
-    model.frequency_step = options.frequency_step;
+    model.frequency_step = options.frequency_step.value_or(0.0);
     return model;
 }
 

@@ -17,7 +17,13 @@ struct run_options {
     std::optional<double> natural_frequency;
     std::optional<double> damping_ratio;
     std::optional<double> amplification_factor;
-    double frequency_step = 0.0;
+    // The grid: one of a step (optionally from and to a frequency), points per decade from and
+    // to a frequency, or a list of frequencies.
+    std::optional<double> frequency_step;
+    std::optional<double> from;
+    std::optional<double> to;
+    std::optional<int> points_per_decade;
+    std::string frequencies;  // the list's file, "-" for standard input; empty: none
     std::string folder = ".";
     bool folder_given = false;
     std::string csv;  // the CSV table's file, "-" for standard output; empty: none

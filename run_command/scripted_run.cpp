@@ -1,13 +1,18 @@
 #include "run_command/scripted_run.h"
 
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "model/input_summary.h"
+#include "platform/descriptor_io.h"
 #include "platform/file_identity.h"
 #include "platform/start_up_settings.h"
 #include "response/frequency_grid.h"
+#include "run_command/run_description.h"
+#include "run_command/run_grid.h"
 #include "response/frequency_sweep.h"
 #include "results/csv_table.h"
 #include "results/output_file_table.h"
@@ -70,20 +75,65 @@ bool same_file(const std::string& a, const std::string& b)
     return normalised(a) == normalised(b);
 }
 
-// The CSV table may not be one of the result files: both would write one file. Exit status 2,
-// after a message, when it is.
+// Where the description goes: beside the result files, or with the table alone into a folder
+// given for it; empty when there is none.
+std::string description_path(const run_options& options)
+{
+    if (options.only_csv && !options.folder_given) return {};
+    return options.folder + "/" + std::string(run_description_name);
+}
+
+// The CSV table may not be one of the result files or the description: both would write one
+// file. Exit status 2, after a message, when it is.
 int check_outputs_apart(const run_options& options, const error_channel& errors)
 {
-    if (options.only_csv || options.csv.empty() || options.csv == "-") return 0;
-    for (output_slot slot : all_output_slots) {
-        const std::string result = options.folder + "/" + result_file_name(slot);
-        if (same_file(options.csv, result)) {
-            report_error(errors, {"--csv ", shown_safely(options.csv), " would be the result file ",
-                                  shown_safely(result), " of this run"});
+    if (options.csv.empty() || options.csv == "-") return 0;
+    std::vector<std::string> others;
+    if (!options.only_csv)
+        for (output_slot slot : all_output_slots) others.push_back(options.folder + "/" + result_file_name(slot));
+    if (const std::string description = description_path(options); !description.empty()) others.push_back(description);
+    for (const std::string& other : others) {
+        if (same_file(options.csv, other)) {
+            report_error(errors, {"--csv ", shown_safely(options.csv), " would be the ",
+                                  other.ends_with(".json") ? "description " : "result file ", shown_safely(other),
+                                  " of this run"});
             return exit_bad_command_line;
         }
     }
     return 0;
+}
+
+// An earlier description would describe files that this run replaces: it goes before any of
+// them is emptied (the file behind a link; the link stays). False after a message.
+bool remove_earlier_description(const std::string& path, const error_channel& errors)
+{
+    std::error_code error;
+    const std::string place = place_behind_links(path);
+    if (fs::is_regular_file(place, error) && !fs::remove(place, error) && error) {
+        report_system_error(errors, {"cannot remove the earlier description ", shown_safely(path), ": "}, error.value());
+        return false;
+    }
+    return true;
+}
+
+// The description, written whole beside its place and put there; false after a message.
+bool write_description(const std::string& path, const std::string& description, const error_channel& errors)
+{
+    replaced_output output;
+    if (prepare_replaced_output(path, "the description", output, errors) != 0) return false;
+    const int descriptor = open_replaced_output(output, errors);
+    if (descriptor < 0) {
+        discard_replaced_output(output);
+        return false;
+    }
+    const int error = write_all(descriptor, description.data(), description.size());
+    const int close_error = close_descriptor(descriptor);
+    if (error != 0 || close_error != 0) {
+        report_write_failure(errors, shown_safely(path), error != 0 ? error : close_error);
+        discard_replaced_output(output);
+        return false;
+    }
+    return put_output_in_place(output, "the description", errors);
 }
 
 // Where the run's output goes, all of it opened and locked before the sweep.
@@ -95,13 +145,14 @@ struct run_files {
     int standard_output;  // -1 when the caller left it closed
     locked_output csv_file;
     text_stream csv;
+    std::string description;  // its path; empty when the run leaves none
     made_folders folders;
 };
 
 // Everything opened, locked and then emptied, or nothing left behind; false after a message.
 bool open_run_files(const run_options& options, run_files& files, const error_channel& errors)
 {
-    if (files.with_result_files && !make_folder(options.folder, files.folders, errors)) {
+    if ((files.with_result_files || !files.description.empty()) && !make_folder(options.folder, files.folders, errors)) {
         remove_folders(files.folders);
         return false;
     }
@@ -111,7 +162,13 @@ bool open_run_files(const run_options& options, run_files& files, const error_ch
         files.csv_file.path = options.csv;
         outputs.push_back(&files.csv_file);
     }
-    if (!open_locked_outputs(outputs, errors) || !empty_locked_outputs(outputs, errors)) {
+    if (!open_locked_outputs(outputs, errors)) {
+        remove_folders(files.folders);
+        return false;
+    }
+    if ((!files.description.empty() && !remove_earlier_description(files.description, errors)) ||
+        !empty_locked_outputs(outputs, errors)) {
+        abandon_outputs(outputs);
         remove_folders(files.folders);
         return false;
     }
@@ -127,17 +184,51 @@ bool open_run_files(const run_options& options, run_files& files, const error_ch
     return true;
 }
 
-// Writes out and closes every file; true when all of their text reached them.
+// Writes out every file's text; true when all of it reached them, at any time since opening.
+bool write_out_run_files(run_files& files)
+{
+    bool written = true;
+    if (files.with_result_files) {
+        for (output_file_entry& entry : files.table.entries)
+            written = stream_write_out(entry.stream) && entry.stream.failure == 0 && written;
+    }
+    if (files.with_csv) written = stream_write_out(files.csv) && files.csv.failure == 0 && written;
+    return written;
+}
+
+// Closes every file, which also gives up its lock; true when every close succeeded.
 bool close_run_files(run_files& files)
 {
-    bool written = !files.with_result_files || close_output_files(files.table);
-    if (files.with_csv) {
-        // Standard output stays open: the summary's stream shares it.
-        const bool csv_written = files.csv_to_standard_output ? stream_write_out(files.csv) && files.csv.failure == 0
-                                                              : stream_close(files.csv);
-        written = written && csv_written;
+    bool closed = !files.with_result_files || close_output_files(files.table);
+    // Standard output stays open: the summary's stream shares it.
+    if (files.with_csv && !files.csv_to_standard_output) closed = stream_close(files.csv) && closed;
+    return closed;
+}
+
+// The names of the result files the run wrote, in file order.
+std::vector<std::string> written_file_names(const run_files& files)
+{
+    std::vector<std::string> names;
+    if (files.with_result_files)
+        for (output_slot slot : all_output_slots) names.emplace_back(result_file_name(slot));
+    return names;
+}
+
+// Neighbouring frequencies whose seven-digit text in the result files is the same.
+struct alike_frequencies {
+    result_line_lead previous{};
+    bool found = false;
+    double first = 0.0;  // the frequency of the first that prints like the one before it
+};
+
+void note_alike(alike_frequencies& alike, const result_line_lead& lead, double frequency)
+{
+    if (!alike.found && lead.length == alike.previous.length &&
+        std::memcmp(lead.text, alike.previous.text, lead.length) == 0) {
+        alike.found = true;
+        alike.first = frequency;
     }
-    return written;
+    alike.previous = lead;
 }
 
 }  // namespace
@@ -151,15 +242,22 @@ int run_with_options(const run_options& options, text_stream& output, const erro
     files->with_csv = !options.csv.empty();
     files->csv_to_standard_output = options.csv == "-";
     files->standard_output = output.descriptor;
+    files->description = description_path(options);
     if (!options.quiet && !files->csv_to_standard_output)
         print_input_summary(model, output, summary_labels::dimensionless);
     stream_write_out(output);
 
-    const std::int64_t point_count = check_frequency_grid(model, errors, message_numbers::plain);
-    if (point_count == 0 || !open_run_files(options, *files, errors)) return exit_failure;
+    std::vector<double> list;
+    const frequency_grid grid = make_run_grid(options, model, list, errors);
+    if (grid.point_count == 0 || !open_run_files(options, *files, errors)) return exit_failure;
     bool table_wanted = files->with_csv;
-    sweep_grid(model, point_count, [&files, &table_wanted](const sweep_point& point, const point_values& values) {
-        if (files->with_result_files) write_result_lines(files->table, point.frequency, values);
+    alike_frequencies alike;
+    sweep_grid(model, grid, [&](const sweep_point& point, const point_values& values) {
+        if (files->with_result_files) {
+            const result_line_lead lead = make_result_line_lead(point.frequency);  // once for every file's line
+            write_result_lines(files->table, lead, values);
+            note_alike(alike, lead, point.frequency);
+        }
         if (table_wanted) {
             write_csv_row(files->csv, point.frequency, values);
             // A reader that has gone wants no more rows; the result files are still completed.
@@ -167,10 +265,28 @@ int run_with_options(const run_options& options, text_stream& output, const erro
         }
         return files->with_result_files || table_wanted;
     });
-    const bool written = close_run_files(*files);
+    // The description goes into place while the run still holds its files, and only when all
+    // of them are whole.
+    bool succeeded = write_out_run_files(*files);
+    bool described = false;
+    if (succeeded && !files->description.empty())
+        succeeded = described =
+            write_description(files->description, describe_run(options, model, grid, written_file_names(*files)), errors);
+    if (!close_run_files(*files) && described) {
+        std::error_code ignored;
+        fs::remove(place_behind_links(files->description), ignored);
+    }
+    succeeded = succeeded && files->csv.failure == 0;
+    for (const output_file_entry& entry : files->table.entries) succeeded = succeeded && entry.stream.failure == 0;
+    if (alike.found) {
+        char text[32];
+        const std::string_view shown(text, std::to_chars(text, text + sizeof text, alike.first).ptr);
+        report_error(errors, {"note: neighbouring frequencies of this grid print alike in the result files, whose "
+                              "numbers have 7 digits (first at ", shown, " Hz); the CSV table holds them exactly"});
+    }
     const bool summary_written = stream_write_out(output) && output.failure == 0;
     if (reader_has_left(files->csv) || reader_has_left(output)) end_as_broken_pipe();
-    return written && summary_written ? exit_success : exit_failure;
+    return succeeded && summary_written ? exit_success : exit_failure;
 }
 
 }  // namespace sdof_frf

@@ -5,7 +5,7 @@
 # checks (dpkg-shlibdeps, lintian).
 set -euo pipefail
 packages=(
-  cmake make g++ libgtest-dev googletest libbenchmark-dev libtinyxml2-dev gnuplot-nox
+  cmake make g++ libgtest-dev googletest libbenchmark-dev libtinyxml2-dev nlohmann-json3-dev gnuplot-nox
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 tmux
   python3 python3-numpy python3-pandas

@@ -91,6 +91,8 @@ TEST_F(in_folder, runs_started_together_leave_the_complete_files_of_one_run_that
                 EXPECT_EQ(file_contents(race + "/" + name), "") << "round " << round << ": " << name;
             continue;
         }
+        // The fourteen files, and the description of a run of sdof_frf_run that wrote them whole.
+        std::erase(names, "sdof_frf_run.json");
         ASSERT_EQ(names.size(), static_cast<std::size_t>(result_file_count)) << "round " << round;
         const result_set found = results_in(race);
         bool of_a_winner = false;

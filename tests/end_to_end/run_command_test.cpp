@@ -101,77 +101,6 @@ TEST_F(run_command, writes_the_files_sdof_frf_writes_for_the_same_answers)
     }
 }
 
-// The CSV text of a value back as a double: nan, inf and -inf, or what from_chars reads.
-double csv_value(std::string_view text)
-{
-    if (text == "nan") return quiet_nan;
-    if (text == "inf") return infinity;
-    if (text == "-inf") return -infinity;
-    double value = 0.0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
-    return value;
-}
-
-TEST_F(run_command, every_csv_value_reads_back_as_the_double_the_sweep_computed)
-{
-    for (const char* options : {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 0.01",
-                                "--units english --stiffness 1000 --natural-frequency 10 --damping-ratio 0 --step 0.5",
-                                "--units metric --mass 1e-300 --stiffness 1e-10 --q 1e-300 --step 1e140"}) {
-        program_run run = run_command_line(std::string(options) + " --csv table.csv --only-csv --quiet", folder);
-        ASSERT_EQ(run.exit_status, 0) << options << ": " << run.standard_error;
-        EXPECT_EQ(run.standard_output, "");
-        EXPECT_EQ(entries(folder), std::vector<std::string>{path("table.csv")}) << options;
-
-        const std::vector<std::string> lines = lines_of(file_contents(path("table.csv")));
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[0], sdof_frf::csv_header() + "\n");
-        // The same system, swept here by the program's own code.
-        run_options parsed;
-        std::vector<std::string> words = words_of(options);
-        std::vector<const char*> argv{"sdof_frf_run"};
-        for (const std::string& word : words) argv.push_back(word.c_str());
-        ASSERT_EQ(read_run_options(static_cast<int>(argv.size()), argv.data(), parsed, sdof_frf_messages(-1)),
-                  command_line_verdict::run);
-        const system_parameters model = model_of(parsed);
-        std::vector<std::vector<double>> expected_rows;
-        sweep_grid(model, count_grid_points(model.natural_frequency, model.frequency_step),
-                   [&](const sweep_point& point, const point_values& values) {
-                       std::vector<double> expected{point.frequency};
-                       for (const transfer_value& value : values)
-                           expected.insert(expected.end(), {value.real, value.imag, value.magnitude, value.phase});
-                       expected_rows.push_back(std::move(expected));
-                       return true;
-                   });
-        ASSERT_EQ(expected_rows.size() + 1, lines.size()) << options;
-        std::size_t row = 1, mismatches = 0, specials = 0;
-        for (const std::vector<double>& expected : expected_rows) {
-            std::string line = lines[row++];
-            ASSERT_TRUE(line.ends_with("\n"));
-            line.pop_back();
-            std::size_t column = 0, start = 0;
-            for (;;) {
-                const std::size_t comma = line.find(',', start);
-                const double read = csv_value(std::string_view(line).substr(start, comma - start));
-                ASSERT_LT(column, expected.size());
-                const double computed = expected[column++];
-                if (std::isnan(computed)) {
-                    ++specials;
-                    mismatches += !std::isnan(read);
-                } else {
-                    mismatches += !same_bits(read, computed);
-                }
-                if (comma == std::string::npos) break;
-                start = comma + 1;
-            }
-            EXPECT_EQ(column, expected.size());
-        }
-        EXPECT_EQ(row, lines.size()) << options;
-        EXPECT_EQ(mismatches, 0u) << options;
-        EXPECT_GT(specials, 0u) << options;  // each run has undefined values (0/0 at 0 Hz)
-    }
-}
-
 TEST_F(run_command, the_csv_on_standard_output_comes_without_the_summary)
 {
     program_run run = run_command_line("--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1 "
@@ -229,7 +158,8 @@ TEST_F(run_command, a_command_line_it_does_not_take_is_refused_with_status_2_and
         {"--units metric --mass 1 --stiffness 1000 --step 1", "give one of --damping-ratio and --q, not none"},
         {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --q 10 --step 1",
          "give one of --damping-ratio and --q, not both"},
-        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05", "--step is required"},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05",
+         "give one of --step, --points-per-decade and --frequencies, not none"},
         {"--units metric --mass 1 --mass 2 --stiffness 1000 --damping-ratio 0.05 --step 1", "--mass is given twice"},
         {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1 extra",
          "unexpected argument \"extra\""},

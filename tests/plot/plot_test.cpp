@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -72,6 +73,8 @@ struct picture {
     int natural_frequency_lines = 0;
     std::vector<std::string> dashed_strokes;  // the colours of the other dashed lines, spaces left out
     std::string title;                        // of the document
+    double width = 0.0;                       // of the picture
+    double smallest_font = INFINITY;          // the smallest font-size any element gives its text
 };
 
 std::string without_spaces(std::string text)
@@ -133,6 +136,7 @@ void collect(const tinyxml2::XMLElement* element, picture& found)
             }
             found.curves.push_back(c);
         }
+        if (const char* size = element->Attribute("font-size")) found.smallest_font = std::min(found.smallest_font, std::stod(size));
         if (name == "text") {
             found.texts.push_back(all_text(element));
             continue;
@@ -147,7 +151,15 @@ picture read_picture(const std::string& path)
     tinyxml2::XMLDocument document;
     EXPECT_EQ(document.LoadFile(path.c_str()), tinyxml2::XML_SUCCESS) << path;
     picture found;
-    if (document.RootElement()) collect(document.RootElement(), found);
+    if (document.RootElement()) {
+        // "dynamic" pictures give their size as the view box: "0 0 width height".
+        if (const char* box = document.RootElement()->Attribute("viewBox")) {
+            std::istringstream numbers(box);
+            double x = 0.0, y = 0.0;
+            numbers >> x >> y >> found.width;
+        }
+        collect(document.RootElement(), found);
+    }
     return found;
 }
 
@@ -208,7 +220,7 @@ TEST_F(plot_folder, seven_bode_pairs_and_a_nyquist_plot_one_curve_each_with_gaps
         EXPECT_EQ(found.curves[i].pieces, 1) << expected_panel_titles()[i];
     }
     EXPECT_EQ(count_of(found.texts, "magnitude (N/(m/s))"), 1);
-    EXPECT_EQ(count_of(found.texts, "sdof_frf: frequency response functions (natural frequency 5.033 Hz, dashed)"), 1);
+    EXPECT_EQ(count_of(found.texts, "sdof_frf: frequency response functions (fn 5.033 Hz, ζ 0.05; fn dashed)"), 1);
     EXPECT_EQ(found.natural_frequency_lines, 14);  // in every Bode panel, where it lies inside
     EXPECT_EQ(count_of(found.texts, "no finite values"), 0);
 }
@@ -278,20 +290,20 @@ TEST_F(plot_folder, every_failure_says_why_in_one_line_and_keeps_the_earlier_pic
              write_text(file, content.substr(0, content.rfind('\n', content.size() - 2) + 1));
          },
          {"@"}, 1,
-         "sdof_frf_plot: .*/apparent_mass_magnitude_phase.out has 41 lines, nd_compliance_complex.out has 42: the "
+         "sdof_frf_plot: .*/apparent_mass_magnitude_phase.out has 41 lines, .*/nd_compliance_complex.out has 42: the "
          "files are not from one run"},
         {"a longer file",
          [](const std::string& f) {
              std::ofstream(f + "/mobility_complex.out", std::ios::binary | std::ios::app)
                  << " 4.200000e+001 1.000000e+000 1.000000e+000 \r\n";
          },
-         {"@"}, 1, "sdof_frf_plot: .*/mobility_complex.out has 43 lines, nd_compliance_complex.out has 42: .*"},
+         {"@"}, 1, "sdof_frf_plot: .*/mobility_complex.out has 43 lines, .*/nd_compliance_complex.out has 42: .*"},
         {"differing frequencies",
          [](const std::string& f) {
              replace_line(f + "/compliance_complex.out", 5, " 4.500000e+000 1.000000e+000 1.000000e+000 \r\n");
          },
          {"@"}, 1,
-         "sdof_frf_plot: .*/compliance_complex.out, line 5: its frequency differs from nd_compliance_complex.out: .*"},
+         "sdof_frf_plot: .*/compliance_complex.out, line 5: its frequency differs from .*/nd_compliance_complex.out: .*"},
         {"an empty file", [](const std::string& f) { write_text(f + "/nd_compliance_complex.out", ""); }, {"@"}, 1,
          "sdof_frf_plot: .*/nd_compliance_complex.out: holds no result line"},
         {"a folder named like a result file",
@@ -369,7 +381,7 @@ TEST_F(plot_folder, help_names_every_option)
 {
     command_run help = run_plot({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--units english|metric", "--log-frequency", "--output FILE", "Nyquist", "FOLDER", "Exit status"})
+    for (const char* word : {"--units english|metric", "--log-frequency", "--output FILE", "Nyquist", "RUN", "Exit status"})
         EXPECT_NE(help.output.find(word), std::string::npos) << word;
 }
 
@@ -671,11 +683,11 @@ TEST_F(plot_folder, a_linear_frequency_axis_ends_at_the_last_frequency_and_the_p
 plot_data read_plot_data(const std::string& run, magnitude_scale magnitude)
 {
     plot_data data;
-    result_set_reader reader;
+    run_reader reader;
     const error_channel errors{2, "sdof_frf_plot", "\n"};
-    EXPECT_TRUE(open_result_set(run, reader, errors));
-    EXPECT_TRUE(collect_plot_data(reader, {false, magnitude}, data, errors));
-    close_result_set(reader);
+    EXPECT_TRUE(open_run(run, reader, errors));
+    EXPECT_TRUE(collect_plot_data(reader, {false, magnitude}, no_conversion, data, errors));
+    close_run(reader);
     return data;
 }
 
@@ -817,7 +829,7 @@ TEST_F(comparison, the_legend_says_what_the_files_do_not_tell_and_writes_numbers
     ASSERT_EQ(plot.status, 0) << plot.error;
     picture found = read_picture(path("compared.svg"));
     EXPECT_EQ(count_of(found.texts, slow + ": fn 1e-05 Hz, ζ 0.05"), 1);
-    EXPECT_EQ(count_of(found.texts, one_line + ": fn ?, ζ ?"), 1);
+    EXPECT_EQ(count_of(found.texts, one_line + ": fn ?, ζ ? (units unknown)"), 1);
 }
 
 TEST(plot_estimates, natural_frequency_and_damping_ratio_from_values_beyond_1e154)
@@ -867,6 +879,181 @@ TEST_F(plot_folder, options_are_taken_once_and_a_refusal_is_one_line_with_the_wa
     program_run plot = run_without_terminal(setup);
     EXPECT_EQ(plot.exit_status, 0) << plot.standard_error;
     EXPECT_TRUE(fs::exists(path("-picture.svg")));
+}
+
+TEST_F(comparison, runs_on_grids_of_every_kind_draw_and_their_descriptions_name_them)
+{
+    write_text(path("lines.txt"), "frequency_hz\n0.5\n1\n2.5\n4\n5\n5.5\n8\n13\n");
+    const std::string logarithmic =
+        make_run("log", "--mass 1 --stiffness 1000 --damping-ratio 0.05 --points-per-decade 50 --from 0.1 --to 1000");
+    const std::string offset = make_run("offset", "--mass 1 --stiffness 1000 --q 5 --step 0.05 --from 3 --to 8");
+    const std::string listed = make_run("listed", "--mass 2 --stiffness 1000 --damping-ratio 0.2 --frequencies " +
+                                                      path("lines.txt"));
+    command_run plot = run_plot({"--log-frequency", "--output", path("grids.svg"), logarithmic, offset, listed});
+    ASSERT_EQ(plot.status, 0) << plot.error;
+    EXPECT_EQ(plot.error, "");
+    picture found = read_picture(path("grids.svg"));
+    // The descriptions give the legend its numbers, exactly; their units label the axes.
+    EXPECT_EQ(count_of(found.texts, logarithmic + ": fn 5.033 Hz, ζ 0.05"), 1);
+    EXPECT_EQ(count_of(found.texts, offset + ": fn 5.033 Hz, ζ 0.1"), 1);
+    EXPECT_EQ(count_of(found.texts, listed + ": fn 3.559 Hz, ζ 0.2"), 1);
+    EXPECT_EQ(count_of(found.texts, "magnitude (m/N)"), 1);
+    const std::vector<curve> curves = panel_curves(found, 3);
+    ASSERT_EQ(curves.size(), 45u);
+    // The curves of a panel, run by run.
+    EXPECT_EQ(curves[0].vertices, 201);  // 0.1 to 1000 Hz, 50 a decade
+    EXPECT_EQ(curves[1].vertices, 101);  // 3 to 8 Hz in steps of 0.05
+    EXPECT_EQ(curves[2].vertices, 8);
+}
+
+TEST_F(comparison, a_metric_and_an_english_run_of_one_system_draw_one_curve_where_the_values_belong)
+{
+    // 1000 lbf/in is 175126.8 N/m: the same spring, the same natural frequency.
+    const double newtons_per_metre = 1000.0 * 4.4482216152605 / 0.0254;
+    char stiffness[32];
+    std::snprintf(stiffness, sizeof stiffness, "%.17g", newtons_per_metre);
+    const std::string metric = make_run("metric", std::string("--stiffness ") + stiffness +
+                                                      " --natural-frequency 10 --damping-ratio 0.05 --step 0.1");
+    run_setup english_run{"", folder};
+    english_run.program = sdof_frf_run_program;
+    english_run.arguments = {"--units", "english", "--stiffness", "1000", "--natural-frequency", "10", "--damping-ratio",
+                             "0.05", "--step", "0.1", "--folder", path("english"), "--quiet"};
+    ASSERT_EQ(run_without_terminal(english_run).exit_status, 0);
+    const std::string english = path("english");
+    for (const auto& [first, second, labelled] :
+         {std::tuple{metric, english, "magnitude (m/N)"}, std::tuple{english, metric, "magnitude (in/lbf)"}}) {
+        command_run plot = run_plot({"--output", path("both.svg"), first, second});
+        ASSERT_EQ(plot.status, 0) << plot.error;
+        picture found = read_picture(path("both.svg"));
+        EXPECT_EQ(count_of(found.texts, labelled), 1) << labelled;
+        const std::string other_units = first == metric ? "English" : "metric";
+        EXPECT_EQ(count_of(found.texts, second + ": fn 10 Hz, ζ 0.05 (converted from " + other_units + " units)"), 1);
+        // Every panel's two curves lie on each other, to the pixel.
+        const std::vector<curve> curves = panel_curves(found, 2);
+        ASSERT_EQ(curves.size(), 30u);
+        for (std::size_t panel = 0; panel < 15; ++panel) {
+            EXPECT_NEAR(curves[2 * panel].top, curves[2 * panel + 1].top, 0.02) << labelled << " panel " << panel;
+            EXPECT_NEAR(curves[2 * panel].bottom, curves[2 * panel + 1].bottom, 0.02) << labelled << " panel " << panel;
+        }
+    }
+}
+
+TEST_F(comparison, a_run_of_unknown_units_beside_known_ones_leaves_the_labels_without_units)
+{
+    const std::string described = make_run("described", "--mass 1 --stiffness 1000 --damping-ratio 0.05 --step 0.5");
+    const std::string bare = path("bare");
+    fs::create_directory(bare);
+    run_without_terminal({"2 1 1 1000 1 0.1 0.5", bare});
+    command_run plot = run_plot({"--output", path("mixed.svg"), described, bare});
+    ASSERT_EQ(plot.status, 0) << plot.error;
+    picture found = read_picture(path("mixed.svg"));
+    EXPECT_EQ(count_of(found.texts, "magnitude (m/N)"), 0);
+    EXPECT_EQ(count_of(found.texts, bare + ": fn 5.033 Hz, ζ 0.1 (units unknown)"), 1);
+    EXPECT_EQ(count_of(found.texts, described + ": fn 5.033 Hz, ζ 0.05"), 1);
+    // With --units the bare run is taken to be in them.
+    plot = run_plot({"--units", "metric", "--output", path("mixed.svg"), described, bare});
+    found = read_picture(path("mixed.svg"));
+    EXPECT_EQ(count_of(found.texts, "magnitude (m/N)"), 1);
+    EXPECT_EQ(count_of(found.texts, bare + ": fn 5.033 Hz, ζ 0.1"), 1);
+}
+
+TEST_F(plot_folder, a_description_of_other_files_is_left_aside_with_a_note)
+{
+    run_setup setup{"", folder};
+    setup.program = sdof_frf_run_program;
+    setup.arguments = {"--units", "english", "--mass", "386", "--stiffness", "1000", "--q", "20", "--step", "1",
+                       "--folder", folder, "--quiet"};
+    ASSERT_EQ(run_without_terminal(setup).exit_status, 0);
+    run_program("2 1 1 1000 1 0.05 0.5");  // sdof_frf leaves the description as it was
+    command_run plot = run_plot({folder});
+    ASSERT_EQ(plot.status, 0) << plot.error;
+    EXPECT_EQ(plot.error, "sdof_frf_plot: note: " + path("sdof_frf_run.json") +
+                              " does not describe the files beside it (another run has written them since); it is left "
+                              "aside\n");
+    picture found = read_picture(path("sdof_frf_plots.svg"));
+    EXPECT_EQ(count_of(found.texts, "magnitude (in/lbf)"), 0);
+    EXPECT_EQ(count_of(found.texts, "sdof_frf: frequency response functions (fn 5.033 Hz, ζ 0.05; fn dashed)"), 1);
+}
+
+TEST_F(comparison, a_table_of_sdof_frf_run_is_a_run_too)
+{
+    run_setup table_only{"", folder};
+    table_only.program = sdof_frf_run_program;
+    table_only.arguments = {"--units", "metric", "--mass", "1", "--stiffness", "1000", "--damping-ratio", "0.05",
+                            "--points-per-decade", "40", "--from", "0.5", "--to", "50", "--folder", path("only"), "--csv",
+                            path("only/table.csv"), "--only-csv", "--quiet"};
+    ASSERT_EQ(run_without_terminal(table_only).exit_status, 0);
+    const std::string files = make_run("files", "--mass 1 --stiffness 1000 --damping-ratio 0.05 --points-per-decade 40 "
+                                                "--from 0.5 --to 50");
+    for (const std::string& table : {path("only/table.csv"), path("only")}) {
+        command_run plot = run_plot({"--output", path("table.svg"), table, files});
+        ASSERT_EQ(plot.status, 0) << table << ": " << plot.error;
+        picture found = read_picture(path("table.svg"));
+        EXPECT_EQ(count_of(found.texts, table + ": fn 5.033 Hz, ζ 0.05"), 1) << table;
+        EXPECT_EQ(count_of(found.texts, "magnitude (m/N)"), 1) << table;
+        const std::vector<curve> curves = panel_curves(found, 2);
+        ASSERT_EQ(curves.size(), 30u);
+        // The table's curves lie on the seven-digit files' curves.
+        for (std::size_t panel = 0; panel < 15; ++panel) {
+            EXPECT_EQ(curves[2 * panel].vertices, 81) << panel;
+            EXPECT_NEAR(curves[2 * panel].top, curves[2 * panel + 1].top, 0.02) << panel;
+        }
+    }
+    // A table whose header is not sdof_frf_run's is no run.
+    write_text(path("other.csv"), "f,re,im\n1,2,3\n");
+    command_run plot = run_plot({path("other.csv")});
+    EXPECT_EQ(plot.status, 1);
+    EXPECT_EQ(plot.error, "sdof_frf_plot: " + path("other.csv") +
+                              ": not a CSV table of sdof_frf_run (its header is not frequency_hz and the columns of its "
+                              "functions)\n");
+}
+
+TEST_F(plot_folder, the_panels_asked_for_in_their_order_and_the_picture_s_format_from_its_name)
+{
+    run_program("2 1 1 1000 1 0.05 0.5");
+    command_run plot = run_plot({"--panels", "nyquist,mobility,compliance", folder});
+    ASSERT_EQ(plot.status, 0) << plot.error;
+    picture found = read_picture(path("sdof_frf_plots.svg"));
+    EXPECT_EQ(panel_titles(found), (std::vector<std::string>{"Compliance: Nyquist plot", "Mobility: magnitude",
+                                                             "Mobility: phase", "Compliance: magnitude",
+                                                             "Compliance: phase"}));
+    EXPECT_EQ(found.curves.size(), 5u);
+    // Three cells side by side: the Nyquist plot left of the mobility panels.
+    EXPECT_LT(found.curves[0].right, found.curves[1].left);
+    for (const auto& [list, message] :
+         {std::pair{"mobility,speed", "--panels takes the names of functions and nyquist, not \"speed\""},
+          std::pair{"nyquist,nyquist", "--panels names \"nyquist\" twice"}}) {
+        command_run refused = run_plot({"--panels", list, folder});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.error, std::string("sdof_frf_plot: ") + message + "\nTry 'sdof_frf_plot --help'.\n");
+    }
+    ASSERT_EQ(run_plot({"--output", path("picture.png"), folder}).status, 0);
+    const std::string png = file_contents(path("picture.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto big_endian = [&png](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(big_endian(16), 1800);
+    EXPECT_EQ(big_endian(20), 1300);
+    ASSERT_EQ(run_plot({"--output", path("picture.pdf"), folder}).status, 0);
+    EXPECT_TRUE(file_contents(path("picture.pdf")).starts_with("%PDF-"));
+}
+
+TEST_F(comparison, no_text_is_smaller_than_a_hundred_and_twentieth_of_the_picture_s_width)
+{
+    std::vector<std::string> folders;
+    for (const char* zeta : {"0.02", "0.1", "0.3"})
+        folders.push_back(make_run(std::string("zeta_") + zeta, std::string("--mass 1 --stiffness 1000 --step 0.1 --damping-ratio ") + zeta));
+    for (const std::vector<std::string>& runs : {std::vector<std::string>{folders[0]}, folders}) {
+        std::vector<std::string> arguments = {"--output", path("sizes.svg")};
+        arguments.insert(arguments.end(), runs.begin(), runs.end());
+        ASSERT_EQ(run_plot(arguments).status, 0);
+        picture found = read_picture(path("sizes.svg"));
+        ASSERT_GT(found.width, 0.0);
+        EXPECT_GE(found.smallest_font, found.width / 120.0) << runs.size();
+    }
 }
 
 }  // namespace

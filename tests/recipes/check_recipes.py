@@ -2,6 +2,7 @@
 and infinities: the .out files through numpy against the CSV table's exact values, the CSV
 through pandas against Python's own reading of its texts, and the damping study."""
 import csv
+import json
 import math
 import os
 import pathlib
@@ -72,6 +73,11 @@ with tempfile.TemporaryDirectory() as work:
     specials = check_run(work / "typical", "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1")
     specials += check_run(work / "extreme", "--units metric --stiffness 1e300 --natural-frequency 1e100 "
                                             "--damping-ratio 1e300 --step 1e100")
+    specials += check_run(work / "logarithmic", "--units metric --mass 1 --stiffness 1000 --damping-ratio 0 "
+                                                "--points-per-decade 300 --from 0.01 --to 100")
+    (work / "lines.txt").write_text("0\n0.5\n5.032921210448704\n7\n")
+    specials += check_run(work / "listed", "--units english --mass 386 --stiffness 1000 --q 10 --frequencies "
+                                           + str(work / "lines.txt"))
     check(specials > 0, "no run held NaNs or infinities")
     study = work / "study"
     study.mkdir()
@@ -80,7 +86,12 @@ with tempfile.TemporaryDirectory() as work:
                    check=True)
     for zeta in ("0.02", "0.1", "0.3"):
         files = sorted(path.name for path in (study / f"zeta_{zeta}").iterdir())
-        check(len(files) == 15 and "table.csv" in files, f"damping study, zeta {zeta}: {files}")
+        check(len(files) == 16 and "table.csv" in files and "sdof_frf_run.json" in files,
+              f"damping study, zeta {zeta}: {files}")
+        # The description, read strictly: NaN and Infinity are no JSON.
+        description = json.loads((study / f"zeta_{zeta}" / "sdof_frf_run.json").read_text(encoding="utf-8"),
+                                 parse_constant=lambda name: failures.append(f"{name} in a description"))
+        check(description["damping_ratio"] == float(zeta), f"damping study, zeta {zeta}: {description}")
 
 readme = (source / "README.md").read_text(encoding="utf-8")
 for recipe in sorted((source / "docs" / "recipes").iterdir()):

@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 
 const std::map<std::string, std::set<std::string>> may_include = {
     {"app", {"model", "response", "results", "stream", "text", "units", "platform"}},
-    {"run_command", {"options", "model", "response", "results", "stream", "text", "units", "platform"}},
-    {"plot", {"options", "results", "stream", "text", "units", "platform"}},
+    {"run_command", {"options", "formats", "model", "response", "results", "stream", "text", "units", "platform"}},
+    {"plot", {"options", "formats", "results", "stream", "text", "units", "platform"}},
+    {"formats", {"results", "stream", "text", "units", "platform"}},
     {"options", {"stream", "text", "units", "platform"}},
     {"response", {"model", "results", "stream", "text", "units", "platform"}},
     {"model", {"stream", "text", "units", "platform"}},

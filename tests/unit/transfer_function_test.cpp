@@ -26,7 +26,8 @@ struct value_row {
 
 transfer_value evaluate_at(transfer_function function, std::int32_t index, const system_parameters& model)
 {
-    return evaluate_transfer_function(function, form_point_terms(form_sweep_point(index, model), square(0.0), model));
+    const double frequency = static_cast<double>(index) * model.frequency_step;  // the grid's point
+    return evaluate_transfer_function(function, form_point_terms(form_sweep_point(frequency, model), square(0.0), model));
 }
 
 void expect_bits(const value_row& row, const transfer_value& value)

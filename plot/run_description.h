@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "units/units.h"
+
+namespace sdof_frf {
+
+// What the plot takes from a run's description, sdof_frf_run.json (the keys it does not know
+// it leaves aside).
+struct run_description {
+    units unit_system = units::metric;
+    double natural_frequency = 0.0;  // Hz
+    double damping_ratio = 0.0;      // NaN where the damping is given as a loss factor
+    double loss_factor = 0.0;        // NaN unless the damping is given as a loss factor
+    std::size_t points = 0;
+    double from = 0.0;  // the first and the last point of the grid
+    double to = 0.0;
+    std::string csv;    // the table as its run named it; empty when it wrote none
+};
+
+// The description in `path`; false, after nothing, when there is none or it is not one
+// (unreadable, not JSON, a key missing or of another type).
+bool read_run_description(const std::string& path, run_description& description);
+
+}  // namespace sdof_frf

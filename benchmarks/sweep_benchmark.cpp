@@ -29,7 +29,7 @@ namespace {
 
 using namespace sdof_frf;
 
-constexpr const char* baseline_names[result_file_count] = {
+constexpr const char* baseline_names[force_file_count] = {
     "b01.out", "b02.out", "b03.out", "b04.out", "b05.out", "b06.out", "b07.out",
     "b08.out", "b09.out", "b10.out", "b11.out", "b12.out", "b13.out", "b14.out"};
 
@@ -41,8 +41,9 @@ const frequency_grid grid = fine_grid();
 template <typename Write>
 void sweep_with(Write write)
 {
-    sweep_grid(model, grid, [&](const sweep_point& point, const point_values& values) {
+    sweep_grid(model, grid, force_functions, [&](const sweep_point& point, const point_values& values) {
         for (transfer_function function : all_transfer_functions) {
+            if (!is_force_function(function)) continue;
             const transfer_value& value = values[index_of(function)];
             write(slot_of(function, result_form::complex), point.frequency, value.real, value.imag);
             write(slot_of(function, result_form::magnitude_phase), point.frequency, value.magnitude, value.phase);
@@ -116,8 +117,8 @@ void plain_baseline(benchmark::State& state, const std::string& folder)
 {
     for (auto _ : state) {
         start_clean(state, folder);
-        FILE* files[result_file_count];
-        for (int i = 0; i < result_file_count; ++i) files[i] = std::fopen((folder + "/" + baseline_names[i]).c_str(), "w");
+        FILE* files[force_file_count];
+        for (int i = 0; i < force_file_count; ++i) files[i] = std::fopen((folder + "/" + baseline_names[i]).c_str(), "w");
         sweep_with([&](output_slot slot, double first, double second, double third) {
             std::fprintf(files[index_of(slot)], " %12.6e %12.6e %12.6e \n", first, second, third);
         });
@@ -140,9 +141,9 @@ void floor_of_arithmetic_and_writes(benchmark::State& state, const std::string& 
     std::memset(block, ' ', sizeof block);
     for (auto _ : state) {
         start_clean(state, folder);
-        int descriptors[result_file_count];
-        std::size_t pending[result_file_count] = {};
-        for (int i = 0; i < result_file_count; ++i)
+        int descriptors[force_file_count];
+        std::size_t pending[force_file_count] = {};
+        for (int i = 0; i < force_file_count; ++i)
             descriptors[i] = open((folder + "/" + baseline_names[i]).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // The same bytes, file by file in the sweep's order, in writes of 4096 bytes.
         sweep_with([&](output_slot slot, double first, double second, double third) {
@@ -153,7 +154,7 @@ void floor_of_arithmetic_and_writes(benchmark::State& state, const std::string& 
                 if (write(descriptors[index_of(slot)], block, sizeof block) != sizeof block) state.SkipWithError("write");
             }
         });
-        for (int i = 0; i < result_file_count; ++i) {
+        for (int i = 0; i < force_file_count; ++i) {
             if (write(descriptors[i], block, pending[i]) != static_cast<ssize_t>(pending[i])) state.SkipWithError("write");
             close(descriptors[i]);
         }

@@ -15,6 +15,10 @@ void print_input_summary(const system_parameters& model, text_stream& output, su
         print_formatted(output, " k=%8.4g N/m    \n", model.stiffness);
     }
     print_formatted(output, "\n     fn=%8.4g Hz      \n", model.natural_frequency);
+    if (model.hysteretic) {
+        print_formatted(output, "    eta=%8.4g\n", model.loss_factor);
+        return;
+    }
     if (labels == summary_labels::dimensionless) {
         print_formatted(output, "      Q=%8.4g\n", model.amplification_factor);
         print_formatted(output, "   damp=%8.4g\n", model.damping_ratio);

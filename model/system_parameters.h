@@ -29,6 +29,10 @@ struct system_parameters {
     double damping_ratio = 0.0;
     double amplification_factor = 0.0;
     double frequency_step = 0.0;      // Hz
+    // Structural (hysteretic) damping instead of the viscous damper: the stiffness k(1 + iη).
+    // sdof_frf's dialogue never asks for it; sdof_frf_run's --loss-factor gives it.
+    bool hysteretic = false;
+    double loss_factor = 0.0;
 };
 
 // Pounds mass to lbf·s²/in: a multiplication by the double nearest to 1/386 (386 in/s² being

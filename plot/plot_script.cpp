@@ -42,24 +42,28 @@ std::string shown_number(double value)
     return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 4).ptr);
 }
 
-std::string_view unit_of(const transfer_function_entry& function, std::optional<units> unit_system)
+// The unit of a function's magnitude in the picture's units; one that is the same in both
+// systems (a ratio, s²) whatever they are.
+std::string_view unit_of(const transfer_function_entry& function, picture_units labelled)
 {
-    if (!unit_system) return "";
-    return *unit_system == units::metric ? function.metric_unit : function.english_unit;
+    if (unit_needs_no_system(function)) return function.metric_unit;
+    if (!labelled) return "";
+    return *labelled == units::metric ? function.metric_unit : function.english_unit;
 }
 
-std::string unit_suffix(const transfer_function_entry& function, std::optional<units> unit_system)
+std::string unit_suffix(const transfer_function_entry& function, picture_units labelled)
 {
-    if (!unit_system) return "";
-    return std::string(" (").append(unit_of(function, unit_system)).append(")");
+    const std::string_view unit = unit_of(function, labelled);
+    if (unit.empty()) return "";
+    return std::string(" (").append(unit).append(")");
 }
 
-// The magnitude axis's label: the quantity, in dB re 1 of its unit where one is known.
+// The magnitude axis's label: the quantity, in dB re 1 of its unit where it has one.
 std::string magnitude_label(const transfer_function_entry& function, const plot_options& options, picture_units labelled)
 {
     if (options.magnitude == magnitude_scale::logarithmic) return "magnitude" + unit_suffix(function, labelled);
     const std::string_view unit = unit_of(function, labelled);
-    if (unit.empty() || function.metric_unit == function.english_unit) return "magnitude (dB)";
+    if (unit.empty() || unit == "–" || unit == "ratio") return "magnitude (dB)";
     return std::string("magnitude (dB re 1 ").append(unit).append(")");
 }
 
@@ -112,12 +116,13 @@ struct panel_place {
 
 // The picture's size in pixels (SVG and PNG), its text and its heading: no text smaller than
 // 1/120 of its width.
-constexpr int picture_width = 1800, picture_height = 1300;
+constexpr int picture_width = 1800, row_height = 650;
 constexpr int text_size = 16, heading_size = 20;
 static_assert(text_size * 120 >= picture_width);
 
-// The strip at the bottom that holds a comparison's legend, two runs a line.
-constexpr double legend_height = 0.11;
+// The strips at the top for the heading and at the bottom for a comparison's legend (two runs
+// a line), and the margin below the last row, in pixels.
+constexpr double heading_pixels = 58.5, legend_pixels = 143.0, bottom_pixels = 19.5;
 
 // The cells of the picture's grid, in the picture's fractions: a function's magnitude and phase
 // panels share one cell, the Nyquist plot fills one; the grid starts at the top, with a strip
@@ -380,20 +385,22 @@ void append_nyquist_panel(std::string& script, const std::vector<plot_run>& runs
     // The panel is narrow: a few ticks leave room for each label.
     if (nyquist.drawable > 1 && std::isfinite(real_span) && real_span > 0.0)
         script += "set xtics " + number_text(tick_step_for(real_span)) + "\n";
+    if (nyquist.drawable > 1 && std::isfinite(imaginary_span) && imaginary_span > 0.0)
+        script += "set ytics " + number_text(tick_step_for(imaginary_span / 2.0)) + "\n";
     script += "set title 'Compliance: Nyquist plot'\n";
     script += "set xlabel " + quoted("real part" + unit_suffix(compliance, labelled)) + "\n";
     script += "set ylabel " + quoted("imaginary part" + unit_suffix(compliance, labelled)) + "\n";
     plot_panel(script, nyquist, {false, false, false, false},
                curves_of(runs, nyquist_panel, " title 'compliance Nyquist'"));
-    script += "set size noratio\nunset rmargin\nset xtics auto\nset xlabel 'frequency (Hz)'\n";
+    script += "set size noratio\nunset rmargin\nset xtics auto\nset ytics auto\nset xlabel 'frequency (Hz)'\n";
     script += options.log_frequency ? "set logscale x\n" : "unset logscale x\n";
 }
 
 // The legend of a comparison across the bottom: each run by its folder, in its colour. gnuplot
 // draws no plot of legend entries alone, so a constant outside the range stands with them.
-void append_legend(std::string& script, const std::vector<plot_run>& runs, int font)
+void append_legend(std::string& script, const std::vector<plot_run>& runs, double height, int font)
 {
-    script += "set origin 0,0\nset size 1," + std::to_string(legend_height) + "\n";
+    script += "set origin 0,0\nset size 1," + std::to_string(height) + "\n";
     script += "unset border\nunset tics\nunset grid\nunset title\nunset xlabel\nunset ylabel\n";
     script += "set size noratio\nset xrange [0:1]\nset yrange [0:1]\n";
     script += "set key on center center horizontal maxcols 2 reverse Left samplen 3 font 'sans," + std::to_string(font) +
@@ -407,19 +414,21 @@ void append_legend(std::string& script, const std::vector<plot_run>& runs, int f
 
 // The drawing's terminal: its format, its size, and fonts no smaller than 1/120 of its width, so
 // that the text stays readable when the figure is shrunk onto a report page.
-std::string terminal_for(picture_format format)
+// Two rows of cells keep the picture's proportions of 1800 × 1300; more rows make it taller.
+std::string terminal_for(picture_format format, int rows)
 {
+    const std::string height = std::to_string(row_height * rows);
     switch (format) {
     case picture_format::png:
-        return "set terminal pngcairo size " + std::to_string(picture_width) + "," + std::to_string(picture_height) +
-               " noenhanced font 'sans," + std::to_string(text_size) + "' background rgb 'white'\n";
+        return "set terminal pngcairo size " + std::to_string(picture_width) + "," + height + " noenhanced font 'sans," +
+               std::to_string(text_size) + "' background rgb 'white'\n";
     case picture_format::pdf:
         // Points on a page 25 cm wide: 709 of them, text of 8 points and more.
-        return "set terminal pdfcairo size 25cm,18cm noenhanced font 'sans,8'\n";
+        return "set terminal pdfcairo size 25cm," + std::to_string(9 * rows) + "cm noenhanced font 'sans,8'\n";
     case picture_format::svg: break;
     }
-    return "set terminal svg size " + std::to_string(picture_width) + "," + std::to_string(picture_height) +
-           " dynamic noenhanced font 'sans," + std::to_string(text_size) + "' background rgb 'white'\n";
+    return "set terminal svg size " + std::to_string(picture_width) + "," + height + " dynamic noenhanced font 'sans," +
+           std::to_string(text_size) + "' background rgb 'white'\n";
 }
 
 }  // namespace
@@ -427,7 +436,13 @@ std::string terminal_for(picture_format format)
 std::string make_plot_script(const std::vector<plot_run>& runs, const plot_options& options, picture_units labelled,
                              const std::string& picture_path)
 {
-    std::string script = terminal_for(options.format);
+    // The cells in rows of at most four; a comparison keeps a strip at the bottom for its legend.
+    const std::vector<panel_item> items = options.panels;
+    const int count = static_cast<int>(items.size());
+    const int columns = count < 4 ? count : 4;
+    const int rows = (count + columns - 1) / columns;
+    const double height = static_cast<double>(row_height * rows);
+    std::string script = terminal_for(options.format, rows);
     script += "set encoding utf8\n";
     script += "set output " + quoted(picture_path) + "\n";
     for (std::size_t run = 0; run < runs.size(); ++run)
@@ -440,13 +455,8 @@ std::string make_plot_script(const std::vector<plot_run>& runs, const plot_optio
     // '%g' keeps decade labels short at any step (1e-05, 0.0001, …), so they never run together.
     script += options.log_frequency ? "set logscale x\nset format x '%g'\n" : "unset logscale x\n";
 
-    // The cells in rows of at most four; a comparison keeps a strip at the bottom for its legend.
-    const std::vector<panel_item> items = options.panels;
-    const int count = static_cast<int>(items.size());
-    const int columns = count < 4 ? count : 4;
-    const int rows = (count + columns - 1) / columns;
     const bool comparison = runs.size() > 1;
-    const double top = 0.955, bottom = comparison ? legend_height : 0.015;
+    const double top = 1.0 - heading_pixels / height, bottom = (comparison ? legend_pixels : bottom_pixels) / height;
     const panel_layout layout{columns, 1.0 / columns, (top - bottom) / rows, top};
     for (int item = 0; item < count; ++item) {
         const double x = (item % columns) * layout.width;
@@ -457,7 +467,7 @@ std::string make_plot_script(const std::vector<plot_run>& runs, const plot_optio
             append_function_panels(script, runs, options, labelled, items[static_cast<std::size_t>(item)].function, x, y,
                                    layout);
     }
-    if (comparison) append_legend(script, runs, options.format == picture_format::pdf ? 8 : text_size);
+    if (comparison) append_legend(script, runs, legend_pixels / height, options.format == picture_format::pdf ? 8 : text_size);
     script += "unset multiplot\n";
     return script;
 }

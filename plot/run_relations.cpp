@@ -78,7 +78,7 @@ std::optional<broken_relation> check_run_relations(const result_point& point,
     // The relations between functions bind the seven together; a run that wrote fewer is held to
     // the forms of each.
     for (transfer_function function : all_transfer_functions)
-        if (!present[index_of(function)]) return std::nullopt;
+        if (is_force_function(function) && !present[index_of(function)]) return std::nullopt;
     const complex nd = complex_of(point, nd_compliance), c = complex_of(point, compliance),
                   k = complex_of(point, dynamic_stiffness), mobility_value = complex_of(point, mobility),
                   impedance = complex_of(point, mechanical_impedance), a = complex_of(point, accelerance),

@@ -18,9 +18,17 @@ sweep_point form_sweep_point(double frequency, const system_parameters& model)
     return point;
 }
 
+function_list list_of(const function_set& set)
+{
+    function_list list;
+    for (transfer_function function : all_transfer_functions)
+        if (set.contains(function)) list.functions[list.count++] = function;
+    return list;
+}
+
 void run_frequency_sweep(const system_parameters& model, const frequency_grid& grid, output_file_table& files)
 {
-    sweep_grid(model, grid, [&files](const sweep_point& point, const point_values& values) {
+    sweep_grid(model, grid, files.functions, [&files](const sweep_point& point, const point_values& values) {
         write_result_lines(files, make_result_line_lead(point.frequency), values);
         return true;
     });

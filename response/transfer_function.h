@@ -10,7 +10,7 @@ namespace sdof_frf {
 // The terms of one point that several transfer functions share, each formed once.
 struct point_terms {
     double characteristic_real;  // ωn² − ω²
-    double characteristic_imag;  // 2ζωnω
+    double characteristic_imag;  // 2ζωnω, or ηωn² for structural damping
     double compliance_gain;      // ωn² / k
     double mobility_gain;        // ωn²ω / k
     double accelerance_gain;     // −ωn²ω² / k
@@ -18,6 +18,9 @@ struct point_terms {
     double zero_square;          // the square of a denominator part that is the constant zero
     double frequency_ratio;
     double damping_ratio;
+    bool hysteretic;
+    double loss_factor;
+    double omega_n_squared;
 };
 
 // `zero_square` is square(0.0), formed once by the sweep: the norm of a denominator with a

@@ -2,27 +2,32 @@
 
 namespace sdof_frf {
 
-std::string csv_header()
+std::string csv_header(const function_set& functions)
 {
     std::string header = "frequency_hz";
-    for (const transfer_function_entry& function : transfer_function_entries)
+    for (transfer_function function : all_transfer_functions) {
+        if (!functions.contains(function)) continue;
         for (const char* part : {"_real", "_imag", "_magnitude", "_phase_deg"})
-            header.append(",").append(function.name).append(part);
+            header.append(",").append(entry_of(function).name).append(part);
+    }
     return header;
 }
 
-void write_csv_row(text_stream& table, double frequency, const point_values& values)
+void write_csv_row(text_stream& table, double frequency, const point_values& values, const function_set& functions)
 {
     double row[csv_column_count];
     double* next = row;
     *next++ = frequency;
-    for (const transfer_value& value : values) {
+    for (transfer_function function : all_transfer_functions) {
+        if (!functions.contains(function)) continue;
+        const transfer_value& value = values[index_of(function)];
         *next++ = value.real;
         *next++ = value.imag;
         *next++ = value.magnitude;
         *next++ = value.phase;
     }
-    stream_put_line<longest_csv_row>(table, [&row](char* out) { return compose_csv_row(row, out); });
+    const int columns = static_cast<int>(next - row);
+    stream_put_line<longest_csv_row>(table, [&row, columns](char* out) { return compose_csv_row(row, columns, out); });
 }
 
 }  // namespace sdof_frf

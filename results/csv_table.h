@@ -19,11 +19,21 @@ namespace sdof_frf {
 // infinities and NaNs are inf, -inf and nan, which all of those read. Lines end in "\n" on
 // every platform.
 inline constexpr int csv_values_per_function = 4;
+// The most columns a table has: one run writes the functions it was asked for.
 inline constexpr int csv_column_count = 1 + csv_values_per_function * transfer_function_count;
 
+// The columns of a table of these functions.
+constexpr int csv_columns_of(const function_set& functions)
+{
+    int columns = 1;
+    for (bool has : functions.has) columns += has ? csv_values_per_function : 0;
+    return columns;
+}
+
 // "frequency_hz,nd_compliance_real,nd_compliance_imag,nd_compliance_magnitude,
-// nd_compliance_phase_deg,compliance_real,…,apparent_mass_phase_deg", without its line end.
-std::string csv_header();
+// nd_compliance_phase_deg,compliance_real,…,apparent_mass_phase_deg" for the seven, without its
+// line end.
+std::string csv_header(const function_set& functions = force_functions);
 
 // The longest text of one value: "-2.2250738585072014e-308".
 inline constexpr std::size_t longest_csv_value = 24;
@@ -48,11 +58,11 @@ inline std::size_t compose_csv_value(double value, char* out)
     return static_cast<std::size_t>(std::to_chars(out, out + longest_csv_value, value).ptr - out);
 }
 
-// A row of `csv_column_count` values, comma-separated, without its line end; returns its length.
-inline std::size_t compose_csv_row(const double* values, char* out)
+// A row of `columns` values, comma-separated, without its line end; returns its length.
+inline std::size_t compose_csv_row(const double* values, int columns, char* out)
 {
     char* next = out;
-    for (int column = 0; column < csv_column_count; ++column) {
+    for (int column = 0; column < columns; ++column) {
         if (column > 0) *next++ = ',';
         next += compose_csv_value(values[column], next);
     }
@@ -60,6 +70,7 @@ inline std::size_t compose_csv_row(const double* values, char* out)
 }
 
 // One point's row: the frequency, then each function's four values in catalogue order.
-void write_csv_row(text_stream& table, double frequency, const point_values& values);
+void write_csv_row(text_stream& table, double frequency, const point_values& values,
+                   const function_set& functions = force_functions);
 
 }  // namespace sdof_frf

@@ -8,8 +8,9 @@
 
 namespace sdof_frf {
 
-// The seven transfer functions, in the fixed order of the files, the listing and the writes
-// at each grid point.
+// The transfer functions, in the fixed order of the files, the listing, the CSV columns and the
+// writes at each grid point: first the seven of a force on the mass (sdof_frf's), then the
+// three of the base's motion.
 enum class transfer_function {
     nd_compliance,
     compliance,
@@ -18,16 +19,44 @@ enum class transfer_function {
     mechanical_impedance,
     accelerance,
     apparent_mass,
+    transmissibility,
+    relative_motion,
+    relative_displacement_per_base_acceleration,
 };
-inline constexpr int transfer_function_count = 7;
+inline constexpr int transfer_function_count = 10;
+// sdof_frf's seven, the functions of a force on the mass: the first in the catalogue.
+inline constexpr int force_function_count = 7;
 
-inline constexpr std::array<transfer_function, transfer_function_count> all_transfer_functions = {
-    transfer_function::nd_compliance,        transfer_function::compliance,  transfer_function::dynamic_stiffness,
-    transfer_function::mobility,             transfer_function::mechanical_impedance,
-    transfer_function::accelerance,          transfer_function::apparent_mass,
-};
+inline constexpr std::array<transfer_function, transfer_function_count> all_transfer_functions = [] {
+    std::array<transfer_function, transfer_function_count> functions{};
+    for (int i = 0; i < transfer_function_count; ++i) functions[i] = static_cast<transfer_function>(i);
+    return functions;
+}();
 
 constexpr std::size_t index_of(transfer_function function) { return static_cast<std::size_t>(function); }
+
+constexpr bool is_force_function(transfer_function function) { return static_cast<int>(function) < force_function_count; }
+
+// Which functions a run writes: each one's files and columns, in catalogue order whatever the
+// order they were asked for in.
+struct function_set {
+    std::array<bool, transfer_function_count> has{};
+    constexpr bool contains(transfer_function function) const { return has[index_of(function)]; }
+    friend constexpr bool operator==(const function_set&, const function_set&) = default;
+};
+
+// sdof_frf's seven, and the default of sdof_frf_run.
+inline constexpr function_set force_functions = [] {
+    function_set set;
+    for (transfer_function function : all_transfer_functions) set.has[index_of(function)] = is_force_function(function);
+    return set;
+}();
+
+inline constexpr function_set every_function = [] {
+    function_set set;
+    set.has.fill(true);
+    return set;
+}();
 
 // Each transfer function is written in two forms, to a file each: real and imaginary parts,
 // and magnitude and phase.
@@ -42,6 +71,13 @@ struct transfer_function_entry {
     dimension of;                   // of the magnitude, for converting between the two
 };
 
+// A unit that is the same in both systems (a ratio, seconds squared) is worth naming even where
+// the system is not known; the non-dimensional compliance's "–" is not.
+constexpr bool unit_needs_no_system(const transfer_function_entry& function)
+{
+    return function.metric_unit == function.english_unit && function.metric_unit != "–";
+}
+
 inline constexpr std::array<transfer_function_entry, transfer_function_count> transfer_function_entries = {{
     {"nd_compliance", "Non-dimensional compliance", "–", "–", {0, 0}},
     {"compliance", "Compliance", "m/N", "in/lbf", {1, -1}},
@@ -50,6 +86,9 @@ inline constexpr std::array<transfer_function_entry, transfer_function_count> tr
     {"mechanical_impedance", "Mechanical impedance", "N/(m/s)", "lbf/(in/s)", {-1, 1}},
     {"accelerance", "Accelerance", "(m/s²)/N", "(in/s²)/lbf", {1, -1}},
     {"apparent_mass", "Apparent mass", "N/(m/s²)", "lbf/(in/s²)", {-1, 1}},
+    {"transmissibility", "Transmissibility", "ratio", "ratio", {0, 0}},
+    {"relative_motion", "Relative motion", "ratio", "ratio", {0, 0}},
+    {"relative_displacement_per_base_acceleration", "Rel. displacement / base accel.", "s²", "s²", {0, 0}},
 }};
 
 constexpr const transfer_function_entry& entry_of(transfer_function function)
@@ -134,5 +173,15 @@ constexpr const char* result_file_name(transfer_function function, result_form f
 }
 
 static_assert(std::string_view(result_file_name(output_slot{10})) == "mechanical_impedance_magnitude_phase.out");
+static_assert(std::string_view(result_file_name(output_slot{result_file_count})) ==
+              "relative_displacement_per_base_acceleration_magnitude_phase.out");
+
+// sdof_frf's fourteen files: those of the force functions, the first in file order.
+inline constexpr int force_file_count = 2 * force_function_count;
+inline constexpr std::array<output_slot, force_file_count> force_output_slots = [] {
+    std::array<output_slot, force_file_count> slots{};
+    for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = slot_at(i);
+    return slots;
+}();
 
 }  // namespace sdof_frf

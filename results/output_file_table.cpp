@@ -61,6 +61,7 @@ std::vector<locked_output*> name_output_files(output_file_table& table, std::str
 {
     std::vector<locked_output*> outputs;
     for (output_slot slot : all_output_slots) {
+        if (!table.functions.contains(function_in(slot))) continue;
         locked_output& output = output_file(table, slot).output;
         output.path = folder.empty() ? std::string(result_file_name(slot))
                                      : std::string(folder).append("/").append(result_file_name(slot));
@@ -71,8 +72,11 @@ std::vector<locked_output*> name_output_files(output_file_table& table, std::str
 
 void attach_output_streams(output_file_table& table, const error_channel& errors)
 {
-    for (output_file_entry& entry : table.entries)
+    for (output_slot slot : all_output_slots) {
+        if (!table.functions.contains(function_in(slot))) continue;
+        output_file_entry& entry = output_file(table, slot);
         attach_stream(entry.stream, entry.output.file.descriptor, entry.output.path.c_str(), false, errors);
+    }
 }
 
 bool open_output_files(output_file_table& table, std::string_view folder, const error_channel& errors)

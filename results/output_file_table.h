@@ -38,16 +38,18 @@ struct output_file_entry {
     text_stream stream;  // names its file by output.path
 };
 
-// The fourteen result files of a run, owned from opening to closing. The streams name their
-// files by their entries' paths, so the table stays where it was made: it cannot be copied.
+// The result files of a run, owned from opening to closing: the two of each function it writes
+// (sdof_frf's fourteen unless told). The streams name their files by their entries' paths, so
+// the table stays where it was made: it cannot be copied.
 struct output_file_table {
+    function_set functions = force_functions;
     std::array<output_file_entry, result_file_count> entries;
 };
 
 inline output_file_entry& output_file(output_file_table& table, output_slot slot) { return table.entries[index_of(slot)]; }
 
-// The result files at their paths in `folder` (empty: the current folder), for opening with
-// the run's other outputs.
+// The table's result files at their paths in `folder` (empty: the current folder), for opening
+// with the run's other outputs.
 std::vector<locked_output*> name_output_files(output_file_table& table, std::string_view folder);
 
 // Points each entry's stream at its opened file.

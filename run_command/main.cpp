@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     case command_line_verdict::refused: return exit_bad_command_line;
     case command_line_verdict::run: return run_with_options(options, standard_output, standard_error);
     }
-    const bool written = stream_write_out(standard_output);
+    const bool written = stream_write_out(standard_output) && standard_output.failure == 0;
     if (reader_has_left(standard_output)) end_as_broken_pipe();
     return written ? exit_success : exit_failure;
 }

@@ -48,11 +48,13 @@ std::string describe_run(const run_options& options, const system_parameters& mo
     add_number(json, "stiffness", model.stiffness);
     add_number(json, "natural_frequency_hz", model.natural_frequency);
     const bool ratio_given = model.damping_format == damping_input::damping_ratio;
-    add_text(json, "damping_given", ratio_given ? "damping_ratio" : "q");
+    add_text(json, "damping_given", model.hysteretic ? "loss_factor" : ratio_given ? "damping_ratio" : "q");
+    // Structural damping has no ratio, Q or coefficient of a damper: their fields are NaN, null.
     add_number(json, "damping_ratio", model.damping_ratio);
     add_number(json, "q", model.amplification_factor);
     // c = 2ζ√(km), in N·s/m or lbf·s/in.
     add_number(json, "damping_coefficient", (model.damping_ratio + model.damping_ratio) * std::sqrt(model.stiffness * model.mass));
+    add_number(json, "loss_factor", model.hysteretic ? model.loss_factor : none);
     append_json_key(json, "grid");
     json += "{";
     add_text(json, "kind", grid_kind_name(grid.kind));

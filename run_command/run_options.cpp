@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "stream/message_text.h"
 #include "text/decimal_number.h"
@@ -22,6 +23,16 @@ constexpr std::array run_option_specs = {
                 "the viscous damping ratio (0 or more; 1 and above is an\n"
                 "overdamped system, computed as it is)"},
     option_spec{"--q", option_value::word, "Q", "or the amplification factor Q (greater than 0)"},
+    option_spec{"--loss-factor", option_value::word, "ETA",
+                "or structural (hysteretic) damping: the stiffness k(1 + i ETA),\n"
+                "ETA 0 or more"},
+    option_spec{"--functions", option_value::word, "LIST",
+                "the functions to write, by the names of their files, separated\n"
+                "by commas: nd_compliance, compliance, dynamic_stiffness,\n"
+                "mobility, mechanical_impedance, accelerance, apparent_mass,\n"
+                "transmissibility, relative_motion,\n"
+                "relative_displacement_per_base_acceleration (default: the\n"
+                "first seven, sdof_frf's)"},
     option_spec{"--step", option_value::word, "S",
                 "the frequency step in Hz (greater than 0); the grid runs\n"
                 "from 0 Hz (or --from) to the first step beyond 8 times the\n"
@@ -53,14 +64,19 @@ const command_spec run_spec{
     "sdof_frf_run --units english|metric\n"
     "                    (--mass M --stiffness K | --mass M --natural-frequency F |\n"
     "                     --stiffness K --natural-frequency F)\n"
-    "                    (--damping-ratio Z | --q Q)\n"
+    "                    (--damping-ratio Z | --q Q | --loss-factor ETA)\n"
     "                    (--step S [--from F] [--to F] | --points-per-decade N --from F --to F |\n"
     "                     --frequencies FILE)\n"
-    "                    [--folder DIR] [--csv FILE] [--only-csv] [--quiet]\n"
+    "                    [--functions LIST] [--folder DIR] [--csv FILE] [--only-csv] [--quiet]\n"
     "sdof_frf_run --help | --version",
     "Runs sdof_frf without its dialogue and without its closing key: the system comes from the\n"
     "options, and the fourteen result files are byte for byte those sdof_frf writes for the\n"
-    "same answers. The input summary is printed on standard output.\n",
+    "same answers. The input summary is printed on standard output. Beside the seven\n"
+    "functions of a force on the mass it writes, when asked, those of the base's motion:\n"
+    "transmissibility T = (1 + 2i zeta r)/(1 - r^2 + 2i zeta r), relative motion\n"
+    "r^2/(1 - r^2 + 2i zeta r) and relative displacement per base acceleration\n"
+    "-1/(wn^2 (1 - r^2 + 2i zeta r)) in s^2 (r = f/fn; with --loss-factor, 2i zeta r becomes\n"
+    "i ETA everywhere).\n",
     run_option_specs,
     "Numbers are plain decimal numbers (1000, 0.05, 1e-3, +5): no units, no commas, no\n"
     "hexadecimal, no nan or inf, nothing beyond the range of a double.\n"
@@ -155,19 +171,45 @@ bool read_points_per_decade(const given_option& given, run_options& options, con
     return true;
 }
 
+// The functions of a --functions list; false after a message.
+bool read_functions(const given_option& given, run_options& options, const error_channel& errors)
+{
+    function_set chosen;
+    std::string_view list = given.value;
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        transfer_function function;
+        if (!function_named(name, function)) {
+            report_usage_error(run_spec, errors, {"--functions takes the names of functions, not \"", shown_safely(name), "\""});
+            return false;
+        }
+        if (chosen.contains(function)) {
+            report_usage_error(run_spec, errors, {"--functions names \"", shown_safely(name), "\" twice"});
+            return false;
+        }
+        chosen.has[index_of(function)] = true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    options.functions = chosen;
+    return true;
+}
+
 // The rules between options, once each has been read.
 bool complete(const run_options& options, const parsed_command_line& line, const error_channel& errors)
 {
     const int quantities = options.mass.has_value() + options.stiffness.has_value() + options.natural_frequency.has_value();
-    const int dampings = options.damping_ratio.has_value() + options.amplification_factor.has_value();
+    const int dampings = options.damping_ratio.has_value() + options.amplification_factor.has_value() +
+                         options.loss_factor.has_value();
     if (!find_option(line, "--units")) {
         report_usage_error(run_spec, errors, {"--units is required"});
     } else if (quantities != 2) {
         report_usage_error(run_spec, errors, {"give two of --mass, --stiffness and --natural-frequency, not ",
                                               quantities < 2 ? "fewer" : "all three"});
     } else if (dampings != 1) {
-        report_usage_error(run_spec, errors,
-                           {"give one of --damping-ratio and --q, not ", dampings == 0 ? "none" : "both"});
+        report_usage_error(run_spec, errors, {"give one of --damping-ratio, --q and --loss-factor, not ",
+                                              dampings == 0 ? "none" : "more than one"});
     } else if (!complete_grid(options, errors)) {
         return false;
     } else if (options.only_csv && options.csv.empty()) {
@@ -196,6 +238,9 @@ bool read_option(const given_option& given, run_options& options, const error_ch
     if (name == "--damping-ratio")
         return read_number(run_spec, given, number_range::not_negative, options.damping_ratio, errors);
     if (name == "--q") return read_number(run_spec, given, number_range::positive, options.amplification_factor, errors);
+    if (name == "--loss-factor")
+        return read_number(run_spec, given, number_range::not_negative, options.loss_factor, errors);
+    if (name == "--functions") return read_functions(given, options, errors);
     if (name == "--step") return read_number(run_spec, given, number_range::positive, options.frequency_step, errors);
     if (name == "--from") return read_number(run_spec, given, number_range::not_negative, options.from, errors);
     if (name == "--to") return read_number(run_spec, given, number_range::positive, options.to, errors);
@@ -247,14 +292,21 @@ system_parameters model_of(const run_options& options)
     model.stiffness = options.stiffness.value_or(0.0);
     model.natural_frequency = options.natural_frequency.value_or(0.0);
     derive_third_quantity(model);
-    if (options.damping_ratio) {
+    if (options.loss_factor) {
+        // Structural damping has no damping ratio or Q: their fields say so with NaN.
+        model.hysteretic = true;
+        model.loss_factor = *options.loss_factor;
+        model.damping_ratio = std::numeric_limits<double>::quiet_NaN();
+        model.amplification_factor = std::numeric_limits<double>::quiet_NaN();
+    } else if (options.damping_ratio) {
         model.damping_format = damping_input::damping_ratio;
         model.damping_ratio = *options.damping_ratio;
+        derive_other_damping_form(model);
     } else {
         model.damping_format = damping_input::amplification_factor;
         model.amplification_factor = *options.amplification_factor;
+        derive_other_damping_form(model);
     }
-    derive_other_damping_form(model);
     model.frequency_step = options.frequency_step.value_or(0.0);
     return model;
 }

@@ -5,6 +5,7 @@
 
 #include "model/system_parameters.h"
 #include "options/command_line.h"
+#include "results/function_catalogue.h"
 #include "stream/error_report.h"
 
 namespace sdof_frf {
@@ -17,6 +18,8 @@ struct run_options {
     std::optional<double> natural_frequency;
     std::optional<double> damping_ratio;
     std::optional<double> amplification_factor;
+    std::optional<double> loss_factor;
+    function_set functions = force_functions;  // which functions the run writes
     // The grid: one of a step (optionally from and to a frequency), points per decade from and
     // to a frequency, or a list of frequencies.
     std::optional<double> frequency_step;

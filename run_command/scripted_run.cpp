@@ -90,7 +90,8 @@ int check_outputs_apart(const run_options& options, const error_channel& errors)
     if (options.csv.empty() || options.csv == "-") return 0;
     std::vector<std::string> others;
     if (!options.only_csv)
-        for (output_slot slot : all_output_slots) others.push_back(options.folder + "/" + result_file_name(slot));
+        for (output_slot slot : all_output_slots)
+            if (options.functions.contains(function_in(slot))) others.push_back(options.folder + "/" + result_file_name(slot));
     if (const std::string description = description_path(options); !description.empty()) others.push_back(description);
     for (const std::string& other : others) {
         if (same_file(options.csv, other)) {
@@ -178,7 +179,7 @@ bool open_run_files(const run_options& options, run_files& files, const error_ch
         const char* name = files.csv_to_standard_output ? "standard output" : files.csv_file.path.c_str();
         attach_stream(files.csv, descriptor, name, false, errors, line_end_style::lf);
         files.csv.quiet_when_reader_leaves = files.csv_to_standard_output;
-        const std::string header = csv_header();
+        const std::string header = csv_header(options.functions);
         stream_put_line_slowly(files.csv, header.data(), header.size());
     }
     return true;
@@ -210,7 +211,8 @@ std::vector<std::string> written_file_names(const run_files& files)
 {
     std::vector<std::string> names;
     if (files.with_result_files)
-        for (output_slot slot : all_output_slots) names.emplace_back(result_file_name(slot));
+        for (output_slot slot : all_output_slots)
+            if (files.table.functions.contains(function_in(slot))) names.emplace_back(result_file_name(slot));
     return names;
 }
 
@@ -239,6 +241,7 @@ int run_with_options(const run_options& options, text_stream& output, const erro
     const system_parameters model = model_of(options);
     auto files = std::make_unique<run_files>();
     files->with_result_files = !options.only_csv;
+    files->table.functions = options.functions;
     files->with_csv = !options.csv.empty();
     files->csv_to_standard_output = options.csv == "-";
     files->standard_output = output.descriptor;
@@ -252,14 +255,14 @@ int run_with_options(const run_options& options, text_stream& output, const erro
     if (grid.point_count == 0 || !open_run_files(options, *files, errors)) return exit_failure;
     bool table_wanted = files->with_csv;
     alike_frequencies alike;
-    sweep_grid(model, grid, [&](const sweep_point& point, const point_values& values) {
+    sweep_grid(model, grid, options.functions, [&](const sweep_point& point, const point_values& values) {
         if (files->with_result_files) {
             const result_line_lead lead = make_result_line_lead(point.frequency);  // once for every file's line
             write_result_lines(files->table, lead, values);
             note_alike(alike, lead, point.frequency);
         }
         if (table_wanted) {
-            write_csv_row(files->csv, point.frequency, values);
+            write_csv_row(files->csv, point.frequency, values, options.functions);
             // A reader that has gone wants no more rows; the result files are still completed.
             table_wanted = !reader_has_left(files->csv);
         }

@@ -4,8 +4,10 @@
 # line ends are made alike (each build ends its console lines as its platform does). The CSV
 # tables must be alike too, but for the last bits of a phase: the arctangent of each platform's
 # C library may round its last bit otherwise, which the 7 digits of the result files never
-# show. A third argument runs the second build through a command (the Windows program under
-# Wine).
+# show. So may the power function behind a logarithmic grid's frequencies: where a frequency
+# differs in its last bits, so do the values computed at it, by as many bits as the function
+# amplifies them, and the description's last frequency. A third argument runs the second build
+# through a command (the Windows program under Wine).
 set -euo pipefail
 source "$(dirname "$0")/two_builds.sh"
 
@@ -22,6 +24,9 @@ command_lines=(
   "--units metric --mass 1 --natural-frequency 1e6 --damping-ratio 0.05 --step 1e-6"
   "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1 --csv - --only-csv"
   "--units metric --mass 1,5 --stiffness 1000 --damping-ratio 0.05 --step 1"
+  "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 0.1 --from 2 --to 12"
+  "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.02 --points-per-decade 500 --from 0.1 --to 100"
+  "--units english --mass 386 --stiffness 1000 --loss-factor 0.1 --step 0.5 --functions nd_compliance,transmissibility,relative_motion,relative_displacement_per_base_acceleration"
 )
 index=0
 for command_line in "${command_lines[@]}"; do
@@ -53,15 +58,30 @@ if len(first) != len(second) or first[0] != second[0]:
 for line, (a, b) in enumerate(zip(first, second)):
     if a == b:
         continue
-    for column, (x, y) in enumerate(zip(a.split(b","), b.split(b","))):
+    fields_a, fields_b = a.split(b","), b.split(b",")
+    frequency_a, frequency_b = float(fields_a[0]), float(fields_b[0])
+    if abs(frequency_a - frequency_b) > 4 * math.ulp(frequency_a):
+        print(f"line {line + 1}: frequency {fields_a[0].decode()} against {fields_b[0].decode()}", file=sys.stderr)
+        sys.exit(1)
+    shifted = frequency_a != frequency_b
+    for column, (x, y) in enumerate(zip(fields_a, fields_b)):
         if x == y:
             continue
         u, v = float(x), float(y)
-        if not header[column].endswith(b"_phase_deg") or abs(u - v) > 4 * math.ulp(u):
+        alike = abs(u - v) <= 4 * math.ulp(u) if header[column].endswith(b"_phase_deg") else False
+        if shifted:
+            alike = abs(u - v) <= 1e-12 * max(abs(u), abs(v)) or abs(u - v) <= 1e-9
+        if not alike:
             print(f"line {line + 1}, {header[column].decode()}: {x.decode()} against {y.decode()}", file=sys.stderr)
             sys.exit(1)
 PYTHON
     rm -f "$work/$index/first.csv" "$work/$index/second.csv"
+  fi
+  if [[ $command_line == *--points-per-decade* ]]; then
+    # The last frequency of a logarithmic grid, from the power function: compared above.
+    for build in first second; do
+      sed -i 's/"to_hz": [^,]*,/"to_hz": …,/' "$work/$index/$build/out/sdof_frf_run.json"
+    done
   fi
   fail_on_difference "$work/$index" "sdof_frf_run '$command_line'"
 done

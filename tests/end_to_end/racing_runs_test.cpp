@@ -15,7 +15,7 @@ namespace {
 using namespace sdof_frf_test;
 namespace fs = std::filesystem;
 
-using result_set = std::array<std::string, result_file_count>;
+using result_set = std::array<std::string, force_file_count>;
 
 struct racer {
     std::string ratio;
@@ -37,7 +37,7 @@ run_setup setup_of(const racer& one, const std::string& folder, const std::strin
 result_set results_in(const std::string& folder)
 {
     result_set files;
-    for (output_slot slot : all_output_slots) files[index_of(slot)] = file_contents(folder + "/" + result_file_name(slot.number));
+    for (output_slot slot : force_output_slots) files[index_of(slot)] = file_contents(folder + "/" + result_file_name(slot.number));
     return files;
 }
 
@@ -93,7 +93,7 @@ TEST_F(in_folder, runs_started_together_leave_the_complete_files_of_one_run_that
         }
         // The fourteen files, and the description of a run of sdof_frf_run that wrote them whole.
         std::erase(names, "sdof_frf_run.json");
-        ASSERT_EQ(names.size(), static_cast<std::size_t>(result_file_count)) << "round " << round;
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(force_file_count)) << "round " << round;
         const result_set found = results_in(race);
         bool of_a_winner = false;
         for (const std::string& ratio : winners) {

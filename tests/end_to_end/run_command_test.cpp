@@ -92,7 +92,7 @@ TEST_F(run_command, writes_the_files_sdof_frf_writes_for_the_same_answers)
             std::regex_replace(interactive.standard_output, std::regex("(Q=.{8}|damp=.{8}) Hz      "), "$1");
         EXPECT_NE(dialogue_summary.find(crlf(scripted.standard_output)), std::string::npos) << row.options;
         EXPECT_TRUE(scripted.standard_output.starts_with("\n\n\n Input Summary:\n\n")) << row.options;
-        for (output_slot slot : all_output_slots) {
+        for (output_slot slot : force_output_slots) {
             const std::string name = sdof_frf::result_file_name(slot);
             ASSERT_TRUE(fs::exists(options + "/" + name)) << row.options << ": " << name;
             EXPECT_TRUE(file_contents(options + "/" + name) == file_contents(dialogue + "/" + name))
@@ -155,9 +155,10 @@ TEST_F(run_command, a_command_line_it_does_not_take_is_refused_with_status_2_and
          "give two of --mass, --stiffness and --natural-frequency, not fewer"},
         {"--units metric --mass 1 --stiffness 1000 --natural-frequency 5 --damping-ratio 0.05 --step 1",
          "give two of --mass, --stiffness and --natural-frequency, not all three"},
-        {"--units metric --mass 1 --stiffness 1000 --step 1", "give one of --damping-ratio and --q, not none"},
+        {"--units metric --mass 1 --stiffness 1000 --step 1",
+         "give one of --damping-ratio, --q and --loss-factor, not none"},
         {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --q 10 --step 1",
-         "give one of --damping-ratio and --q, not both"},
+         "give one of --damping-ratio, --q and --loss-factor, not more than one"},
         {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05",
          "give one of --step, --points-per-decade and --frequencies, not none"},
         {"--units metric --mass 1 --mass 2 --stiffness 1000 --damping-ratio 0.05 --step 1", "--mass is given twice"},
@@ -327,7 +328,7 @@ TEST_F(run_command, a_reader_that_goes_away_ends_the_table_at_once_and_the_comma
         "head -c 100 > /dev/null", folder);
     EXPECT_EQ(with_files.standard_output, "141 0\n");
     EXPECT_EQ(with_files.standard_error, "");
-    for (output_slot slot : all_output_slots)
+    for (output_slot slot : force_output_slots)
         EXPECT_EQ(lines_of(file_contents(path("out/" + std::string(sdof_frf::result_file_name(slot))))).size(), 40265u);
 
     // The summary and --help into a reader that is gone end the same way: the command starts

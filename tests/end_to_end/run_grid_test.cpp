@@ -117,12 +117,12 @@ TEST_F(run_grid, every_kind_of_grid_gives_exactly_its_points_and_the_sweep_s_val
                   command_line_verdict::run);
         const system_parameters model = model_of(options);
         std::vector<std::vector<std::string>> result_lines;
-        for (output_slot slot : all_output_slots)
+        for (output_slot slot : force_output_slots)
             result_lines.push_back(lines_of(file_contents(path("out/" + std::string(sdof_frf::result_file_name(slot))))));
         std::size_t mismatches = 0, line_mismatches = 0;
         for (std::size_t i = 0; i < row.points; ++i) {
             const std::vector<double> read = csv_row(lines[i + 1]);
-            ASSERT_EQ(read.size(), static_cast<std::size_t>(csv_column_count));
+            ASSERT_EQ(read.size(), static_cast<std::size_t>(csv_columns_of(force_functions)));
             const double frequency = row.at(i);
             mismatches += !same_bits(read[0], frequency);
             // The program's arithmetic at the defined frequency.
@@ -130,6 +130,7 @@ TEST_F(run_grid, every_kind_of_grid_gives_exactly_its_points_and_the_sweep_s_val
             const point_terms terms = form_point_terms(point, square(0.0), model);
             const result_line_lead lead = make_result_line_lead(frequency);
             for (transfer_function function : all_transfer_functions) {
+                if (!is_force_function(function)) continue;
                 const transfer_value value = evaluate_transfer_function(function, terms);
                 const double* got = &read[1 + 4 * index_of(function)];
                 for (double expected : {value.real, value.imag, value.magnitude, value.phase}) {

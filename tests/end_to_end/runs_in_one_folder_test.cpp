@@ -20,7 +20,7 @@ std::vector<std::string> reference_files(const std::string& folder, const std::s
     fs::create_directory(folder);
     run_without_terminal({answers, folder});
     std::vector<std::string> files;
-    for (int slot = 1; slot <= result_file_count; ++slot) files.push_back(file_contents(folder + "/" + result_file_name(slot)));
+    for (int slot = 1; slot <= force_file_count; ++slot) files.push_back(file_contents(folder + "/" + result_file_name(slot)));
     return files;
 }
 
@@ -32,7 +32,7 @@ TEST_F(in_folder, the_listed_files_are_complete_while_the_key_is_awaited)
     const std::vector<std::string> expected = reference_files(path("reference"), long_answers);
     std::vector<std::string> seen;
     terminal_run run = run_with_terminal({long_answers, folder}, false, [&](terminal_session& session) {
-        for (int slot = 1; slot <= result_file_count; ++slot) seen.push_back(result(slot));
+        for (int slot = 1; slot <= force_file_count; ++slot) seen.push_back(result(slot));
         type_on_terminal(session, " ");
     });
     ASSERT_TRUE(run.reached_key_wait);
@@ -54,7 +54,7 @@ TEST_F(in_folder, a_run_during_another_s_key_wait_replaces_its_results_whole)
     ASSERT_TRUE(first.reached_key_wait);
     EXPECT_EQ(first.run.exit_status, 'q');
     EXPECT_EQ(second.standard_error, "");
-    for (int slot = 1; slot <= result_file_count; ++slot)
+    for (int slot = 1; slot <= force_file_count; ++slot)
         EXPECT_TRUE(result(slot) == expected[slot - 1]) << result_file_name(slot);
 }
 
@@ -74,7 +74,7 @@ TEST_F(in_folder, a_run_during_another_s_sweep_is_refused_before_it_empties_a_fi
     program_run finished = first.release(streamed);
     EXPECT_EQ(finished.standard_error, "");
     EXPECT_EQ(finished.exit_status, 255);
-    for (int slot = 1; slot < result_file_count; ++slot)
+    for (int slot = 1; slot < force_file_count; ++slot)
         EXPECT_TRUE(result(slot) == expected[slot - 1]) << result_file_name(slot);
     EXPECT_TRUE(streamed == expected[13]);
 }

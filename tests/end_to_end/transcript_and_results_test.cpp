@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/end_to_end/program_folder.h"
+#include "tests/support/textbook_responses.h"
 
 namespace {
 
@@ -28,29 +29,6 @@ std::vector<double> numbers_of(const std::string& line)
     std::vector<double> numbers;
     for (std::string word; words >> word;) numbers.push_back(parse_number(word));
     return numbers;
-}
-
-using complex = std::complex<long double>;
-
-// The seven responses at frequency f, from the textbook formulas in extended precision.
-complex expected_response(transfer_function function, long double f, long double k, long double fn, long double zeta)
-{
-    const long double two_pi = 6.283185307179586476925286766559L;
-    long double r = f / fn, omega = two_pi * f;
-    complex nd = 1.0L / complex(1.0L - r * r, 2.0L * zeta * r);
-    complex compliance = nd / k;
-    complex mobility = complex(0.0L, omega) * compliance;
-    complex accelerance = -omega * omega * compliance;
-    switch (function) {
-    case transfer_function::nd_compliance: return nd;
-    case transfer_function::compliance: return compliance;
-    case transfer_function::dynamic_stiffness: return 1.0L / compliance;
-    case transfer_function::mobility: return mobility;
-    case transfer_function::mechanical_impedance: return 1.0L / mobility;
-    case transfer_function::accelerance: return accelerance;
-    case transfer_function::apparent_mass: return 1.0L / accelerance;
-    }
-    return {};
 }
 
 bool close_to(double printed, long double exact)
@@ -90,6 +68,7 @@ TEST_F(in_folder, typical_run_values_agree_with_the_textbook_formulas)
     this->run(typical_answers);
     const long double k = 1000.0L, fn = std::sqrt(1000.0L) / 6.283185307179586476925286766559L, zeta = 0.05L;
     for (transfer_function function : all_transfer_functions) {
+        if (!is_force_function(function)) continue;
         const std::string member(entry_of(function).name);
         std::vector<std::string> complex_lines = lines_of(file_contents(path(result_file_name(function, result_form::complex))));
         std::vector<std::string> polar_lines =
@@ -97,7 +76,7 @@ TEST_F(in_folder, typical_run_values_agree_with_the_textbook_formulas)
         ASSERT_EQ(complex_lines.size(), polar_lines.size());
         for (std::size_t i = 1; i < complex_lines.size(); ++i) {
             std::vector<double> c = numbers_of(complex_lines[i]), p = numbers_of(polar_lines[i]);
-            complex h = expected_response(function, static_cast<long double>(i), k, fn, zeta);
+            complex h = textbook_response(function, static_cast<long double>(i), k, fn, {false, zeta});
             EXPECT_EQ(c[0], static_cast<double>(i));
             EXPECT_TRUE(close_to(c[1], h.real())) << member << " at " << i << " Hz: " << c[1] << " vs " << static_cast<double>(h.real());
             EXPECT_TRUE(close_to(c[2], h.imag())) << member << " at " << i << " Hz: " << c[2] << " vs " << static_cast<double>(h.imag());

@@ -175,7 +175,9 @@ std::vector<std::string> panel_titles(const picture& found)
 std::vector<std::string> expected_panel_titles()
 {
     std::vector<std::string> titles;
-    for (const transfer_function_entry& function : transfer_function_entries) {
+    for (transfer_function each : all_transfer_functions) {
+        if (!is_force_function(each)) continue;
+        const transfer_function_entry& function = entry_of(each);
         titles.push_back(std::string(function.title) + ": magnitude");
         titles.push_back(std::string(function.title) + ": phase");
     }
@@ -1053,6 +1055,36 @@ TEST_F(comparison, no_text_is_smaller_than_a_hundred_and_twentieth_of_the_pictur
         picture found = read_picture(path("sizes.svg"));
         ASSERT_GT(found.width, 0.0);
         EXPECT_GE(found.smallest_font, found.width / 120.0) << runs.size();
+    }
+}
+
+TEST_F(comparison, the_functions_of_the_base_s_motion_draw_in_panels_of_their_own_and_compare)
+{
+    const std::string every =
+        "--functions nd_compliance,compliance,dynamic_stiffness,mobility,mechanical_impedance,accelerance,apparent_mass,"
+        "transmissibility,relative_motion,relative_displacement_per_base_acceleration";
+    const std::string structural = make_run("structural", "--mass 1 --stiffness 1000 --loss-factor 0.1 --step 0.1 " + every);
+    const std::string viscous = make_run("viscous", "--mass 1 --stiffness 1000 --damping-ratio 0.05 --step 0.1");
+    command_run plot = run_plot({"--output", path("base.svg"), structural, viscous});
+    ASSERT_EQ(plot.status, 0) << plot.error;
+    picture found = read_picture(path("base.svg"));
+    const std::vector<std::string> titles = panel_titles(found);
+    ASSERT_EQ(titles.size(), 21u);
+    EXPECT_EQ(titles[14], "Transmissibility: magnitude");
+    EXPECT_EQ(titles[18], "Rel. displacement / base accel.: magnitude");
+    EXPECT_EQ(titles[20], "Compliance: Nyquist plot");
+    // Ratios and seconds squared are named whatever the units; the legend gives η for
+    // structural damping.
+    EXPECT_EQ(count_of(found.texts, "magnitude (ratio)"), 2);
+    EXPECT_EQ(count_of(found.texts, "magnitude (s²)"), 1);
+    EXPECT_EQ(count_of(found.texts, structural + ": fn 5.033 Hz, η 0.1"), 1);
+    EXPECT_EQ(count_of(found.texts, viscous + ": fn 5.033 Hz, ζ 0.05"), 1);
+    // Both runs in the fourteen panels of a force and the Nyquist plot, the structural run
+    // alone in the six others; then the legend's three.
+    ASSERT_EQ(found.curves.size(), 14u * 2 + 6 + 2 + 3);
+    for (std::size_t panel = 28; panel < 34; ++panel) {
+        EXPECT_EQ(found.curves[panel].stroke, found.curves[0].stroke) << panel;  // the structural run's colour
+        EXPECT_GT(found.curves[panel].vertices, 400) << panel;
     }
 }
 

@@ -18,11 +18,11 @@ TEST(output_file_table, opens_all_fourteen_in_the_given_folder_and_closing_write
     int messages = memory_file("");
     output_file_table table{};
     ASSERT_TRUE(open_output_files(table, folder, sdof_frf_messages(messages)));
-    for (output_slot slot : all_output_slots)
+    for (output_slot slot : force_output_slots)
         write_result_record(table, slot, make_result_line_lead(slot.number), -0.0, 1e300);
-    EXPECT_EQ(file_contents(folder + "/" + result_file_name(all_output_slots.back())), "");  // still in the buffer
+    EXPECT_EQ(file_contents(folder + "/" + result_file_name(force_output_slots.back())), "");  // still in the buffer
     EXPECT_TRUE(close_output_files(table));
-    for (output_slot slot : all_output_slots) {
+    for (output_slot slot : force_output_slots) {
         EXPECT_EQ(output_file(table, slot).stream.descriptor, -1);
         EXPECT_EQ(file_contents(folder + "/" + result_file_name(slot)).substr(14),
                   " 0.000000e+000 1.000000e+300 \r\n")

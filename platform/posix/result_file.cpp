@@ -84,6 +84,16 @@ std::string missing_name_behind(const std::string& path)
     return {};
 }
 
+// Between making a file and locking it, a run may be held up long enough for another run to
+// open, lock, write and close it: then the file holds that run's results and is no longer this
+// run's to remove. Every file a run writes holds something, so a file made empty and still
+// empty is the one this run made.
+bool holds_data(int descriptor)
+{
+    struct stat status;
+    return fstat(descriptor, &status) != 0 || status.st_size != 0;
+}
+
 void close_quietly(int descriptor)
 {
     int saved = errno;
@@ -136,6 +146,7 @@ result_file_opening open_and_lock_result_file(const std::string& path)
             return {result_file_outcome::held_by_another_run, 0, {}};
         case lock_outcome::failed: release_result_file(file, false); return {result_file_outcome::failed, error, {}};
         }
+        if (file.created && holds_data(file.descriptor)) file.created = false;
         if (still_named(path, file.descriptor)) return {result_file_outcome::opened, 0, file};
         // Removed or replaced between the opening and the lock: the file held is no longer the
         // one the path names. What this run made and still holds it takes away again.

@@ -54,6 +54,16 @@ bool still_named(const std::string& path, HANDLE handle)
     return same;
 }
 
+// Between making a file and locking it, a run may be held up long enough for another run to
+// open, lock, write and close it: then the file holds that run's results and is no longer this
+// run's to delete. Every file a run writes holds something, so a file made empty and still
+// empty is the one this run made.
+bool holds_data(HANDLE handle)
+{
+    LARGE_INTEGER size{};
+    return !GetFileSizeEx(handle, &size) || size.QuadPart != 0;
+}
+
 enum class lock_outcome { locked, held_by_another_run, not_lockable, failed };
 
 lock_outcome lock_file(HANDLE handle, DWORD& error)
@@ -106,6 +116,7 @@ result_file_opening open_and_lock_result_file(const std::string& path)
             release_result_file(file, false);
             return {result_file_outcome::failed, static_cast<int>(error), {}};
         }
+        if (file.created && holds_data(handle)) file.created = false;
         if (GetFileType(handle) != FILE_TYPE_DISK || still_named(path, handle))
             return {result_file_outcome::opened, 0, file};
         release_result_file(file, true);

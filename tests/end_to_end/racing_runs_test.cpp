@@ -93,7 +93,9 @@ TEST_F(in_folder, runs_started_together_leave_the_complete_files_of_one_run_that
         }
         // The fourteen files, and the description of a run of sdof_frf_run that wrote them whole.
         std::erase(names, "sdof_frf_run.json");
-        ASSERT_EQ(names.size(), static_cast<std::size_t>(force_file_count)) << "round " << round;
+        std::string listed;
+        for (const std::string& name : names) listed += " " + name;
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(force_file_count)) << "round " << round << ":" << listed;
         const result_set found = results_in(race);
         bool of_a_winner = false;
         for (const std::string& ratio : winners) {

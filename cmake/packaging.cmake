@@ -6,7 +6,7 @@
 # without a time stamp (gzip -n), so that the same sources give the same package.
 if(NOT WIN32)
   set(sdof_frf_compressed_documents)
-  foreach(page sdof_frf sdof_frf_plot sdof_frf_run)
+  foreach(page sdof_frf sdof_frf_plot sdof_frf_run sdof_frf_fit)
     configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
     list(APPEND sdof_frf_compressed_documents ${PROJECT_BINARY_DIR}/man/${page}.1)
   endforeach()
@@ -21,13 +21,14 @@ if(NOT WIN32)
   endforeach()
   add_custom_target(sdof_frf_documents ALL DEPENDS ${sdof_frf_compressed_outputs})
 
-  install(TARGETS sdof_frf sdof_frf_plot sdof_frf_run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS sdof_frf sdof_frf_plot sdof_frf_run sdof_frf_fit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/man/sdof_frf.1.gz ${PROJECT_BINARY_DIR}/man/sdof_frf_plot.1.gz
-                ${PROJECT_BINARY_DIR}/man/sdof_frf_run.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+                ${PROJECT_BINARY_DIR}/man/sdof_frf_run.1.gz ${PROJECT_BINARY_DIR}/man/sdof_frf_fit.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sdof-frf)
 else()
-  install(TARGETS sdof_frf sdof_frf_run RUNTIME DESTINATION .)
+  install(TARGETS sdof_frf sdof_frf_run sdof_frf_fit RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 endif()
 
@@ -63,9 +64,12 @@ else()
          "damper; English or metric units; damping ratio or Q; a frequency step),\n"
          "evaluates seven frequency response functions from 0 Hz to past eight times\n"
          "the natural frequency and writes each to two text files.\n"
-         "sdof_frf_run does the same run from command-line options and adds a\n"
-         "full-precision CSV table; sdof_frf_plot draws the files of one run or\n"
-         "compares several in one SVG picture with gnuplot.")
+         "sdof_frf_run does the same run from command-line options, on grids of the\n"
+         "user's choosing, adds a full-precision CSV table, the functions of base\n"
+         "excitation and structural damping; sdof_frf_plot draws the files of one\n"
+         "run or compares several in one picture with gnuplot; sdof_frf_fit fits a\n"
+         "mode to a measured response and reports its natural frequency, damping\n"
+         "and stiffness.")
   # The libraries the programs need, as dpkg-shlibdeps finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # sdof_frf_plot draws with gnuplot; the other two commands need nothing more.

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, the Debian packages that building and testing need and that are
-# not there yet: the Linux build and its tests, the fuzz targets (clang), the Windows build
-# (mingw-w64) and its tests (Wine, tmux), the loading recipes (numpy, pandas), the package
-# checks (dpkg-shlibdeps, lintian).
+# Installs, with apt-get, the Debian packages that are not there yet of one of two sets:
+#   build  what building the four commands needs: CMake, g++, Eigen, libmatio;
+#   test   that and what the tests need: GoogleTest, Google Benchmark, tinyxml2 and
+#          nlohmann-json to read pictures and descriptions back, gnuplot, clang's libFuzzer,
+#          mingw-w64 and Wine for the Windows programs (tmux for their console keys), numpy and
+#          pandas for the loading recipes, dpkg-shlibdeps and lintian for the packages.
 set -euo pipefail
-packages=(
-  cmake make g++ libgtest-dev googletest libbenchmark-dev libtinyxml2-dev nlohmann-json3-dev gnuplot-nox
+build_packages=(cmake make g++ libeigen3-dev libmatio-dev)
+test_packages=(
+  libgtest-dev googletest libbenchmark-dev libtinyxml2-dev nlohmann-json3-dev gnuplot-nox
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 tmux
   python3 python3-numpy python3-pandas
   dpkg-dev lintian
 )
+case "${1:-test}" in
+  build) packages=("${build_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 build|test" >&2; exit 2 ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" > /dev/null 2>&1 || missing+=("$package")

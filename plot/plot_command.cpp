@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "plot/gnuplot_run.h"
+#include "stream/gnuplot_run.h"
 #include "plot/picture_output.h"
 #include "plot/plot_data.h"
 #include "plot/plot_script.h"

@@ -8,7 +8,6 @@
 
 #include "model/input_summary.h"
 #include "platform/descriptor_io.h"
-#include "platform/file_identity.h"
 #include "platform/start_up_settings.h"
 #include "response/frequency_grid.h"
 #include "run_command/run_description.h"
@@ -62,19 +61,6 @@ void remove_folders(made_folders& made)
     made.paths.clear();
 }
 
-// Two paths name one file: the same file where both exist (another spelling, a hard or a
-// symbolic link), the same normalised path where they do not yet.
-bool same_file(const std::string& a, const std::string& b)
-{
-    const file_identity first = identify_file(a), second = identify_file(b);
-    if (first.exists || second.exists) return first == second;
-    std::error_code error;
-    auto normalised = [&error](const std::string& path) {
-        return fs::weakly_canonical(fs::absolute(place_behind_links(path), error), error);
-    };
-    return normalised(a) == normalised(b);
-}
-
 // Where the description goes: beside the result files, or with the table alone into a folder
 // given for it; empty when there is none.
 std::string description_path(const run_options& options)
@@ -94,7 +80,7 @@ int check_outputs_apart(const run_options& options, const error_channel& errors)
             if (options.functions.contains(function_in(slot))) others.push_back(options.folder + "/" + result_file_name(slot));
     if (const std::string description = description_path(options); !description.empty()) others.push_back(description);
     for (const std::string& other : others) {
-        if (same_file(options.csv, other)) {
+        if (names_same_file(options.csv, other)) {
             report_error(errors, {"--csv ", shown_safely(options.csv), " would be the ",
                                   other.ends_with(".json") ? "description " : "result file ", shown_safely(other),
                                   " of this run"});

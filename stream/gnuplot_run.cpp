@@ -1,4 +1,4 @@
-#include "plot/gnuplot_run.h"
+#include "stream/gnuplot_run.h"
 
 #include <cerrno>
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/descriptor_io.h"
+#include "platform/file_identity.h"
 #include "platform/start_up_settings.h"
 #include "platform/temporary_file.h"
 #include "stream/message_text.h"
@@ -28,6 +29,17 @@ std::string place_behind_links(const std::string& given)
         place = target.is_absolute() ? target : place.parent_path() / target;
     }
     return place.string();
+}
+
+bool names_same_file(const std::string& a, const std::string& b)
+{
+    const file_identity first = identify_file(a), second = identify_file(b);
+    if (first.exists || second.exists) return first == second;
+    std::error_code error;
+    auto normalised = [&error](const std::string& path) {
+        return fs::weakly_canonical(fs::absolute(place_behind_links(path), error), error);
+    };
+    return normalised(a) == normalised(b);
 }
 
 int prepare_replaced_output(const std::string& given, std::string_view what, replaced_output& output,

@@ -20,6 +20,10 @@ struct replaced_output {
 // Where a path leads: the path at the end of its symbolic links, which may not exist yet.
 std::string place_behind_links(const std::string& given);
 
+// Two paths name one file: the same file where both exist (another spelling, a hard or a
+// symbolic link), the same place behind their links, normalised, where they do not yet.
+bool names_same_file(const std::string& a, const std::string& b);
+
 // Checks where `given` leads and makes the temporary file. Returns 0, or the exit status of a
 // refusal after a message that names `what` ("the picture") and the output: 2 for a folder, a
 // device, a FIFO or a socket, which can receive no file; 1 when the temporary file cannot be

@@ -20,19 +20,21 @@ grep -v 'running with root privileges' "$work/lintian.err" && fail "lintian repo
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the .deb's version is $(dpkg-deb -f "$deb" Version), not $version"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for file in usr/bin/sdof_frf usr/bin/sdof_frf_plot usr/bin/sdof_frf_run \
+for file in usr/bin/sdof_frf usr/bin/sdof_frf_plot usr/bin/sdof_frf_run usr/bin/sdof_frf_fit \
             usr/share/man/man1/sdof_frf.1.gz usr/share/man/man1/sdof_frf_plot.1.gz usr/share/man/man1/sdof_frf_run.1.gz \
+            usr/share/man/man1/sdof_frf_fit.1.gz \
             usr/share/doc/sdof-frf/copyright usr/share/doc/sdof-frf/changelog.gz; do
   grep -qx "./$file" <<< "$contents" || fail "the .deb lacks $file"
 done
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for page in sdof_frf sdof_frf_plot sdof_frf_run; do
+for page in sdof_frf sdof_frf_plot sdof_frf_run sdof_frf_fit; do
   head=$(gzip -dc "$root/usr/share/man/man1/$page.1.gz" | head -n 1)
   grep -q "\"sdof_frf $version\"" <<< "$head" || fail "the manual page of $page says: $head"
 done
 [ "$("$root/usr/bin/sdof_frf_run" --version)" = "sdof_frf_run $version" ] || fail "sdof_frf_run --version"
 [ "$("$root/usr/bin/sdof_frf_plot" --version)" = "sdof_frf_plot $version" ] || fail "sdof_frf_plot --version"
+[ "$("$root/usr/bin/sdof_frf_fit" --version)" = "sdof_frf_fit $version" ] || fail "sdof_frf_fit --version"
 run="$work/run"
 mkdir "$run"
 status=0
@@ -45,10 +47,12 @@ cmp -s "$run/accelerance_complex.out" "$run/again/accelerance_complex.out" || fa
 "$root/usr/bin/sdof_frf_plot" --units metric "$run" "$run/again" --output "$run/compared.svg" > /dev/null ||
   fail "the unpacked sdof_frf_plot did not draw"
 [ -s "$run/compared.svg" ] || fail "the unpacked sdof_frf_plot wrote no picture"
+fitted=$("$root/usr/bin/sdof_frf_fit" --quiet --json - "$run/compliance_complex.out") || fail "the unpacked sdof_frf_fit failed"
+grep -q '"natural_frequency_hz": 5.03' <<< "$fitted" || fail "the unpacked sdof_frf_fit found: $fitted"
 
 folder="sdof_frf-$version-windows-x86_64"
 listing=$(cmake -E tar tf "$zip")
-for file in sdof_frf.exe sdof_frf_run.exe README.md LICENSE; do
+for file in sdof_frf.exe sdof_frf_run.exe sdof_frf_fit.exe README.md LICENSE; do
   grep -qx "$folder/$file" <<< "$listing" || fail "$folder/$file is missing from $(basename "$zip")"
 done
 unpacked="$work/zip"
@@ -63,4 +67,7 @@ status=0
 cmp -s "$windows/accelerance_complex.out" "$run/accelerance_complex.out" || fail "sdof_frf.exe's files differ"
 [ "$("$wine_runner" "$unpacked/$folder/sdof_frf_run.exe" --version | tr -d '\r')" = "sdof_frf_run $version" ] ||
   fail "sdof_frf_run.exe --version"
+fitted=$(cd "$windows" && "$wine_runner" "$unpacked/$folder/sdof_frf_fit.exe" --quiet --json - compliance_complex.out | tr -d '\r') ||
+  fail "the unpacked sdof_frf_fit.exe failed"
+grep -q '"natural_frequency_hz": 5.03' <<< "$fitted" || fail "the unpacked sdof_frf_fit.exe found: $fitted"
 echo "packages: lintian has nothing to say of the .deb; its commands and the .zip's programs run where they were unpacked"

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 section() { printf '\n== %s\n' "$*"; }
 
-bash tests/install_packages.sh
+bash packaging/install_packages.sh test
 
 section "Linux, Release"
 cmake --preset release
@@ -21,8 +21,9 @@ ctest --preset release -j "$jobs"
 # Installing puts both commands and their manual pages in place.
 rm -rf build/installed
 cmake --install build/release --prefix build/installed > /dev/null
-for installed in bin/sdof_frf bin/sdof_frf_plot bin/sdof_frf_run share/man/man1/sdof_frf.1.gz \
-                 share/man/man1/sdof_frf_plot.1.gz share/man/man1/sdof_frf_run.1.gz share/doc/sdof-frf/copyright; do
+for installed in bin/sdof_frf bin/sdof_frf_plot bin/sdof_frf_run bin/sdof_frf_fit share/man/man1/sdof_frf.1.gz \
+                 share/man/man1/sdof_frf_plot.1.gz share/man/man1/sdof_frf_run.1.gz share/man/man1/sdof_frf_fit.1.gz \
+                 share/doc/sdof-frf/copyright; do
   [ -s "build/installed/$installed" ] || { echo "cmake --install did not install $installed" >&2; exit 1; }
 done
 

@@ -16,6 +16,7 @@ source = here.parent.parent
 sys.path.insert(0, str(source / "docs" / "recipes"))
 from load_csv import load_csv  # noqa: E402
 from load_result_file import load_result_file  # noqa: E402
+from noisy_measurement import noisy_measurement  # noqa: E402
 
 run_command = pathlib.Path(sys.argv[1]).resolve()
 failures = []
@@ -92,6 +93,21 @@ with tempfile.TemporaryDirectory() as work:
         description = json.loads((study / f"zeta_{zeta}" / "sdof_frf_run.json").read_text(encoding="utf-8"),
                                  parse_constant=lambda name: failures.append(f"{name} in a description"))
         check(description["damping_ratio"] == float(zeta), f"damping study, zeta {zeta}: {description}")
+
+    # The README's worked example of the fit: a noisy measurement of a known system, fitted.
+    example = work / "example"
+    example.mkdir()
+    subprocess.run([str(run_command), "--units", "metric", "--mass", "1", "--stiffness", "1000", "--damping-ratio",
+                    "0.02", "--step", "0.02", "--from", "3", "--to", "7", "--csv", str(example / "table.csv"),
+                    "--only-csv", "--quiet"], check=True)
+    noisy_measurement(example / "table.csv", "compliance", 30, 1, example / "measured.csv")
+    fitted = subprocess.run([str(run_command.parent / "sdof_frf_fit"), "--function", "compliance", "--json", "-",
+                             str(example / "measured.csv")], check=True, capture_output=True, text=True)
+    fit = json.loads(fitted.stdout)
+    for key, made_with in (("natural_frequency_hz", math.sqrt(1000) / (2 * math.pi)), ("damping_ratio", 0.02),
+                           ("stiffness", 1000)):
+        check(abs(fit[key] - made_with) < 3 * fit["standard_error"][key],
+              f"the worked example's {key}: {fit[key]} ± {fit['standard_error'][key]} for {made_with}")
 
 readme = (source / "README.md").read_text(encoding="utf-8")
 for recipe in sorted((source / "docs" / "recipes").iterdir()):

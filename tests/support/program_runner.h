@@ -10,6 +10,7 @@
 inline const std::string sdof_frf_program = SDOF_FRF_BINARY;
 inline const std::string sdof_frf_plot_program = SDOF_FRF_PLOT_BINARY;
 inline const std::string sdof_frf_run_program = SDOF_FRF_RUN_BINARY;
+inline const std::string sdof_frf_fit_program = SDOF_FRF_FIT_BINARY;
 
 // Runs a built command (sdof_frf unless told otherwise) in `directory`, in a new session, with
 // `answers` on standard input.

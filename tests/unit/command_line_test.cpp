@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fit/fit_options.h"
 #include "plot/plot_options.h"
 #include "run_command/run_options.h"
 
@@ -60,7 +61,7 @@ std::string readme_synopsis_of(const std::string& command)
 
 TEST(command_line, help_the_manual_page_and_the_readme_name_the_same_options)
 {
-    for (const command_spec* command : {&run_command_spec(), &plot_command_spec()}) {
+    for (const command_spec* command : {&run_command_spec(), &plot_command_spec(), &fit_command_spec()}) {
         std::set<std::string> expected = {"--help", "--version"};
         for (const option_spec& option : command->options) expected.insert(std::string(option.name));
         const std::string name(command->name);

@@ -22,6 +22,8 @@ const std::map<std::string, std::set<std::string>> may_include = {
     {"run_command", {"options", "formats", "model", "response", "results", "stream", "text", "units", "platform"}},
     {"plot", {"options", "formats", "results", "stream", "text", "units", "platform"}},
     {"formats", {"results", "stream", "text", "units", "platform"}},
+    {"fit", {"options", "fitting", "formats", "results", "stream", "text", "units", "platform"}},
+    {"fitting", {"results", "stream", "text", "units", "platform"}},
     {"options", {"stream", "text", "units", "platform"}},
     {"response", {"model", "results", "stream", "text", "units", "platform"}},
     {"model", {"stream", "text", "units", "platform"}},

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/gnuplot_run.h"
+#include "stream/gnuplot_run.h"
 #include "stream/message_text.h"
 #include "results/result_line.h"
 

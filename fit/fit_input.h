@@ -1,0 +1,15 @@
+#pragma once
+
+#include "fit/fit_options.h"
+#include "formats/measured_frf.h"
+#include "stream/error_report.h"
+
+namespace sdof_frf {
+
+// The input, recognised by its name (a MATLAB file by its .mat, a result file by its name, a
+// table otherwise) and read.
+// Returns the exit status of a refusal after its message, or 0 with `measured` read and its
+// function known (from the input, or --function, which overrides it).
+int read_fit_input(const fit_options& options, measured_frf& measured, const error_channel& errors);
+
+}  // namespace sdof_frf

@@ -1,0 +1,187 @@
+#include "fit/fit_options.h"
+
+#include <array>
+#include <charconv>
+
+#include "stream/message_text.h"
+#include "text/decimal_number.h"
+
+namespace sdof_frf {
+
+namespace {
+
+constexpr std::array fit_option_specs = {
+    option_spec{"--function", option_value::word, "NAME",
+                "what the data is, by the name of its files: compliance,\n"
+                "mobility, accelerance, dynamic_stiffness, mechanical_impedance,\n"
+                "apparent_mass or nd_compliance (required where the input does\n"
+                "not tell it; overrides what it tells)"},
+    option_spec{"--from", option_value::word, "HZ", "the lowest frequency of the band fitted (default: the first)"},
+    option_spec{"--to", option_value::word, "HZ", "the highest frequency of the band fitted (default: the last)"},
+    option_spec{"--residuals", option_value::none, "",
+                "add residual terms R_up + R_low/w^2 that take up the modes\n"
+                "outside the band"},
+    option_spec{"--columns", option_value::word, "F,RE,IM",
+                "the columns of a table: frequency, real part, imaginary part,\n"
+                "each by 1-based number or header name (default: 1,2,3)"},
+    option_spec{"--mat-variables", option_value::word, "FREQ,H",
+                "the frequency vector and the complex response vector of a\n"
+                "MATLAB file"},
+    option_spec{"--record", option_value::word, "N",
+                "the dataset-58 record of a universal file to fit, 1-based\n"
+                "(default: the first frequency response function)"},
+    option_spec{"--units", option_value::word, "english|metric",
+                "the units of the data (m/N, in/lbf, ...): those of stiffness,\n"
+                "mass and damping coefficient (N/m, kg, N s/m or lbf/in,\n"
+                "lbf s^2/in, lbf s/in)"},
+    option_spec{"--json", option_value::path, "FILE",
+                "also the fit as one JSON object (\"-\": standard output, alone)", true},
+    option_spec{"--model-csv", option_value::path, "FILE",
+                "also a table of the points fitted: frequency_hz, measured_real,\n"
+                "measured_imag, model_real, model_imag"},
+    option_spec{"--plot", option_value::path, "FILE",
+                "also a picture of the measured points and the fitted curve:\n"
+                "magnitude, phase and Nyquist plot (SVG; PNG or PDF by extension)"},
+    option_spec{"--quiet", option_value::none, "", "no report on standard output"},
+};
+
+const command_spec fit_spec{
+    "sdof_frf_fit",
+    "sdof_frf_fit [--function NAME] [--from HZ] [--to HZ] [--residuals]\n"
+    "             [--columns F,RE,IM] [--mat-variables FREQ,H] [--record N]\n"
+    "             [--units english|metric] [--json FILE|-] [--model-csv FILE] [--plot FILE]\n"
+    "             [--quiet] INPUT\n"
+    "sdof_frf_fit --help | --version",
+    "Fits one mode to a measured frequency response and reports its natural frequency,\n"
+    "damping ratio and Q, the modal constant, and the equivalent stiffness, mass and damping\n"
+    "coefficient, each with its standard error. INPUT is a CSV or blank-separated table\n"
+    "(frequency in Hz, real part, imaginary part), sdof_frf_run's CSV table, one of\n"
+    "sdof_frf's result files (NAME_complex.out, NAME_magnitude_phase.out), a MATLAB file\n"
+    "(.mat) or a universal file of dataset 58 (.uff, .unv).\n"
+    "\n"
+    "The model is Hc = A/(wn^2 - w^2 + 2i zeta wn w) in compliance form, carried into the\n"
+    "data's own function; its complex residual against the data is minimised by\n"
+    "Levenberg-Marquardt from a linear least-squares start. Points that are not finite, and\n"
+    "0 Hz where the function needs a division by the frequency, are left out and counted.\n"
+    "Data of the opposite sign convention (e^-iwt) is fitted as its conjugate, and said so.\n",
+    fit_option_specs,
+    "The Windows program reads no MATLAB files and draws no picture.\n"
+    "\n"
+    "Exit status: 0 when the fit succeeded and every output was written; 1 for input it\n"
+    "cannot read or fit (the file and line are named) or an output it cannot write; 2 for a\n"
+    "command line it does not take. A failed fit leaves no output file, new or cut.\n",
+    true,
+};
+
+bool read_frequency_option(const given_option& given, std::optional<double>& field, const error_channel& errors)
+{
+    double value = 0.0;
+    const decimal_reading reading = read_decimal_number(given.value, value);
+    if (reading != decimal_reading::number || value < 0.0) {
+        report_usage_error(fit_spec, errors, {given.option->name, " takes a frequency in Hz of 0 or more, not \"",
+                                              shown_safely(given.value), "\""});
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+// "A,B,C" split at its commas into exactly `count` parts; false after a message.
+bool split_list(const given_option& given, std::size_t count, std::string* parts, const error_channel& errors)
+{
+    std::string_view list = given.value;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t comma = list.find(',');
+        if ((i + 1 < count) != (comma != std::string_view::npos) || list.substr(0, comma).empty()) {
+            report_usage_error(fit_spec, errors, {given.option->name, " takes ", given.option->value_name, ", not \"",
+                                                  shown_safely(given.value), "\""});
+            return false;
+        }
+        parts[i] = list.substr(0, comma);
+        if (comma != std::string_view::npos) list.remove_prefix(comma + 1);
+    }
+    return true;
+}
+
+bool read_option(const given_option& given, fit_options& options, const error_channel& errors)
+{
+    const std::string_view name = given.option->name;
+    if (name == "--function") {
+        transfer_function function;
+        if (!function_named(given.value, function)) {
+            report_usage_error(fit_spec, errors, {"--function takes the name of a function, not \"",
+                                                  shown_safely(given.value), "\""});
+            return false;
+        }
+        if (!is_force_function(function)) {
+            report_usage_error(fit_spec, errors, {"sdof_frf_fit fits the functions of a force on the mass, not ",
+                                                  entry_of(function).name, ", a function of the base's motion"});
+            return false;
+        }
+        options.function = function;
+    } else if (name == "--from") {
+        return read_frequency_option(given, options.from, errors);
+    } else if (name == "--to") {
+        return read_frequency_option(given, options.to, errors);
+    } else if (name == "--residuals") {
+        options.with_residuals = true;
+    } else if (name == "--columns") {
+        std::string parts[3];
+        if (!split_list(given, 3, parts, errors)) return false;
+        options.columns = {parts[0], parts[1], parts[2]};
+    } else if (name == "--mat-variables") {
+        std::string parts[2];
+        if (!split_list(given, 2, parts, errors)) return false;
+        options.variables = mat_variables{parts[0], parts[1]};
+    } else if (name == "--record") {
+        int record = 0;
+        const auto [end, error] = std::from_chars(given.value.data(), given.value.data() + given.value.size(), record);
+        if (error != std::errc() || end != given.value.data() + given.value.size() || record < 1) {
+            report_usage_error(fit_spec, errors, {"--record takes a whole number from 1, not \"", shown_safely(given.value), "\""});
+            return false;
+        }
+        options.record = record;
+    } else if (name == "--units") {
+        if (given.value != "english" && given.value != "metric") {
+            report_usage_error(fit_spec, errors, {"--units takes english or metric, not \"", shown_safely(given.value), "\""});
+            return false;
+        }
+        options.unit_system = given.value == "english" ? units::english : units::metric;
+    } else if (name == "--json") {
+        options.json = given.value;
+    } else if (name == "--model-csv") {
+        options.model_csv = given.value;
+    } else if (name == "--plot") {
+        options.plot = given.value;
+    } else if (name == "--quiet") {
+        options.quiet = true;
+    }
+    return true;
+}
+
+}  // namespace
+
+const command_spec& fit_command_spec() { return fit_spec; }
+
+command_line_verdict read_fit_options(int argc, const char* const* argv, fit_options& options,
+                                      const error_channel& errors)
+{
+    const parsed_command_line line = parse_command_line(fit_spec, argc, argv, errors);
+    if (line.verdict != command_line_verdict::run) return line.verdict;
+    for (const given_option& given : line.options)
+        if (!read_option(given, options, errors)) return command_line_verdict::refused;
+    if (line.operands.size() != 1) {
+        report_usage_error(fit_spec, errors, {line.operands.empty() ? "give the INPUT to fit"
+                                                                    : "give one INPUT to fit, not " +
+                                                                          std::to_string(line.operands.size())});
+        return command_line_verdict::refused;
+    }
+    options.input = line.operands.front();
+    if (options.from && options.to && !(*options.from < *options.to)) {
+        report_usage_error(fit_spec, errors, {"--from must be below --to"});
+        return command_line_verdict::refused;
+    }
+    return command_line_verdict::run;
+}
+
+}  // namespace sdof_frf

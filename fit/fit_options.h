@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "formats/mat_file.h"
+#include "formats/measured_frf.h"
+#include "options/command_line.h"
+#include "results/function_catalogue.h"
+#include "stream/error_report.h"
+#include "units/units.h"
+
+namespace sdof_frf {
+
+// What sdof_frf_fit's command line asks for.
+struct fit_options {
+    std::string input;
+    std::optional<transfer_function> function;
+    std::optional<double> from;
+    std::optional<double> to;
+    bool with_residuals = false;
+    table_columns columns;
+    std::optional<mat_variables> variables;
+    std::optional<int> record;  // 1-based among a universal file's dataset-58 records
+    std::optional<units> unit_system;
+    std::string json;       // "-" for standard output; empty: none
+    std::string model_csv;  // empty: none
+    std::string plot;       // empty: none
+    bool quiet = false;
+};
+
+// sdof_frf_fit's command line: its options, its synopsis and its --help, in one place.
+const command_spec& fit_command_spec();
+
+command_line_verdict read_fit_options(int argc, const char* const* argv, fit_options& options,
+                                      const error_channel& errors);
+
+}  // namespace sdof_frf

@@ -2,15 +2,13 @@
 // (reading the 0.6 GB, choosing its columns, fitting) must take no longer than the writing.
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <stdlib.h>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/command_runs.h"
 #include "benchmarks/ratio_reporter.h"
-#include "fit/fit_command.h"
-#include "run_command/scripted_run.h"
 
 namespace {
 
@@ -35,16 +33,7 @@ run_options table_run(const std::string& table)
     return options;
 }
 
-void write_table(benchmark::State& state, const std::string& table)
-{
-    const run_options options = table_run(table);
-    auto output = std::make_unique<text_stream>();
-    const error_channel errors{2, "sdof_frf_run", "\n"};
-    attach_stream(*output, 1, "standard output", false, errors);
-    for (auto _ : state)
-        if (run_with_options(options, *output, errors) != 0) state.SkipWithError("sdof_frf_run failed");
-    state.counters["items"] = points;
-}
+void write_table(benchmark::State& state, const std::string& table) { time_run_command(state, table_run(table), points); }
 
 void fit_table(benchmark::State& state, const std::string& table)
 {
@@ -52,12 +41,7 @@ void fit_table(benchmark::State& state, const std::string& table)
     options.input = table;
     options.function = transfer_function::compliance;
     options.quiet = true;
-    auto output = std::make_unique<text_stream>();
-    const error_channel errors{2, "sdof_frf_fit", "\n"};
-    attach_stream(*output, 1, "standard output", false, errors);
-    for (auto _ : state)
-        if (run_fit_command(options, *output, errors) != 0) state.SkipWithError("sdof_frf_fit failed");
-    state.counters["items"] = points;
+    time_fit_command(state, options, points);
 }
 
 }  // namespace

@@ -22,28 +22,12 @@ namespace {
 using namespace sdof_frf_test;
 namespace fs = std::filesystem;
 
-std::vector<std::string> words_of(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::istringstream in(text);
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
-
 class fit_command : public in_folder {
 protected:
-    program_run run_program_with(const std::string& program, const std::vector<std::string>& arguments,
-                                 const std::string& input = "")
-    {
-        run_setup setup{input, folder};
-        setup.program = program;
-        setup.arguments = arguments;
-        return run_without_terminal(setup);
-    }
-    program_run fit(const std::string& options) { return run_program_with(sdof_frf_fit_program, words_of(options)); }
+    program_run fit(const std::string& options) { return run_program(sdof_frf_fit_program, options); }
     void make_run(const std::string& options)
     {
-        ASSERT_EQ(run_program_with(sdof_frf_run_program, words_of(options + " --quiet")).exit_status, 0) << options;
+        ASSERT_EQ(run_program(sdof_frf_run_program, options + " --quiet").exit_status, 0) << options;
     }
     // The fit as JSON, read by a strict reader.
     nlohmann::json fitted(const std::string& options)

@@ -1,6 +1,7 @@
 #pragma once
 // What the end-to-end tests share: the console texts and a temporary working folder.
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ inline const std::string listing =
 
 inline const std::string closing_prompt = "\n Press any key to exit";
 
+// A command line written as blank-separated words, as its arguments.
+inline std::vector<std::string> words_of(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
 // A temporary working folder per test, removed afterwards.
 class in_folder : public ::testing::Test {
 protected:
@@ -51,6 +61,14 @@ protected:
         std::ofstream(path(name), std::ios::binary) << content;
     }
     program_run run(const std::string& answers) const { return run_without_terminal({answers, folder}); }
+    // One of the commands with its options, in the folder, without a terminal.
+    program_run run_program(const std::string& program, const std::string& options, const std::string& input = "") const
+    {
+        run_setup setup{input, folder};
+        setup.program = program;
+        setup.arguments = words_of(options);
+        return run_without_terminal(setup);
+    }
 };
 
 // Lines with their line ends.

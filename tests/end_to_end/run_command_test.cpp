@@ -22,22 +22,6 @@ namespace {
 using namespace sdof_frf_test;
 namespace fs = std::filesystem;
 
-std::vector<std::string> words_of(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (c == ' ') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
-
 class run_command : public in_folder {
 protected:
     program_run run_command_line(const std::string& options, const std::string& directory)

@@ -24,22 +24,11 @@ namespace {
 using namespace sdof_frf_test;
 namespace fs = std::filesystem;
 
-std::vector<std::string> words_of(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::istringstream in(text);
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
-
 class run_grid : public in_folder {
 protected:
     program_run run_command_line(const std::string& options, const std::string& input = "")
     {
-        run_setup setup{input, folder};
-        setup.program = sdof_frf_run_program;
-        setup.arguments = words_of(options);
-        return run_without_terminal(setup);
+        return run_program(sdof_frf_run_program, options, input);
     }
     std::vector<std::string> entries() const
     {

@@ -38,8 +38,8 @@ std::string shown(std::string_view bytes, bool backslash_doubled)
     while (!bytes.empty()) {
         unsigned char byte = static_cast<unsigned char>(bytes[0]);
         std::size_t taken = 1;
-        if (byte == '\\' && backslash_doubled) {
-            text += "\\\\";
+        if (byte == '\\' && backslash_doubled && bytes.size() > 1 && bytes[1] == 'x') {
+            text += "\\\\";  // where it could be read as the start of an escape
         } else if (byte >= 0x20 && byte < 0x7f) {
             text += bytes[0];
         } else if (std::size_t length = byte >= 0x80 ? utf8_character_length(bytes) : 0) {

@@ -88,7 +88,10 @@ TEST(shown_safely, valid_utf8_as_it_stands_control_characters_and_broken_bytes_e
     const std::pair<std::string, std::string> rows[] = {
         {"plain/folder name.out", "plain/folder name.out"},
         {"\x1b]0;title\x07\x1b[2J", "\\x1b]0;title\\x07\\x1b[2J"},
-        {std::string("a\0b\x7f\\", 5), "a\\x00b\\x7f\\\\"},
+        {std::string("a\0b\x7f\\", 5), "a\\x00b\\x7f\\"},
+        // a Windows path as it stands, but for a backslash that could be read as an escape
+        {"C:\\Users\\me\\xdata\\run", "C:\\Users\\me\\\\xdata\\run"},
+        {"\\x41", "\\\\x41"},
         // characters of two, three and four bytes
         {"/tmp/M\xc3\xbcller/\xe6\x8c\xaf\xe5\x8b\x95/\xf0\x9f\x8e\xb8", "/tmp/M\xc3\xbcller/\xe6\x8c\xaf\xe5\x8b\x95/\xf0\x9f\x8e\xb8"},
         // C1 controls, a lone lead, a stray continuation, a cut character, overlong forms,

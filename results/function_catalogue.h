@@ -66,6 +66,7 @@ enum class result_form { complex, magnitude_phase };
 struct transfer_function_entry {
     std::string_view name;          // as in the file names and the CSV columns
     std::string_view title;         // as people say it
+    std::string_view short_title;   // within 20 columns: an axis label of the universal file
     std::string_view metric_unit;   // of the magnitude, when the stiffness is in N/m
     std::string_view english_unit;  // of the magnitude, when the stiffness is in lbf/in
     dimension of;                   // of the magnitude, for converting between the two
@@ -79,16 +80,16 @@ constexpr bool unit_needs_no_system(const transfer_function_entry& function)
 }
 
 inline constexpr std::array<transfer_function_entry, transfer_function_count> transfer_function_entries = {{
-    {"nd_compliance", "Non-dimensional compliance", "–", "–", {0, 0}},
-    {"compliance", "Compliance", "m/N", "in/lbf", {1, -1}},
-    {"dynamic_stiffness", "Dynamic stiffness", "N/m", "lbf/in", {-1, 1}},
-    {"mobility", "Mobility", "(m/s)/N", "(in/s)/lbf", {1, -1}},
-    {"mechanical_impedance", "Mechanical impedance", "N/(m/s)", "lbf/(in/s)", {-1, 1}},
-    {"accelerance", "Accelerance", "(m/s²)/N", "(in/s²)/lbf", {1, -1}},
-    {"apparent_mass", "Apparent mass", "N/(m/s²)", "lbf/(in/s²)", {-1, 1}},
-    {"transmissibility", "Transmissibility", "ratio", "ratio", {0, 0}},
-    {"relative_motion", "Relative motion", "ratio", "ratio", {0, 0}},
-    {"relative_displacement_per_base_acceleration", "Rel. displacement / base accel.", "s²", "s²", {0, 0}},
+    {"nd_compliance", "Non-dimensional compliance", "ND compliance", "–", "–", {0, 0}},
+    {"compliance", "Compliance", "Compliance", "m/N", "in/lbf", {1, -1}},
+    {"dynamic_stiffness", "Dynamic stiffness", "Dynamic stiffness", "N/m", "lbf/in", {-1, 1}},
+    {"mobility", "Mobility", "Mobility", "(m/s)/N", "(in/s)/lbf", {1, -1}},
+    {"mechanical_impedance", "Mechanical impedance", "Mechanical impedance", "N/(m/s)", "lbf/(in/s)", {-1, 1}},
+    {"accelerance", "Accelerance", "Accelerance", "(m/s²)/N", "(in/s²)/lbf", {1, -1}},
+    {"apparent_mass", "Apparent mass", "Apparent mass", "N/(m/s²)", "lbf/(in/s²)", {-1, 1}},
+    {"transmissibility", "Transmissibility", "Transmissibility", "ratio", "ratio", {0, 0}},
+    {"relative_motion", "Relative motion", "Relative motion", "ratio", "ratio", {0, 0}},
+    {"relative_displacement_per_base_acceleration", "Rel. displacement / base accel.", "Rel. disp./base acc.", "s²", "s²", {0, 0}},
 }};
 
 constexpr const transfer_function_entry& entry_of(transfer_function function)

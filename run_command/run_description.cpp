@@ -77,6 +77,13 @@ std::string describe_run(const run_options& options, const system_parameters& mo
         json += "null";
     else
         append_json_string(json, options.csv);
+    append_json_key(json, "uff");
+    if (options.uff.empty()) {
+        json += "null";
+    } else {
+        append_json_string(json, options.uff);
+        add_text(json, "uff_form", options.uff_form == uff58_form::binary ? "binary" : "ascii");
+    }
     json += "}\n";
     return json;
 }

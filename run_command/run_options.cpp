@@ -55,7 +55,17 @@ constexpr std::array run_option_specs = {
                 "summary); one row per grid point: frequency_hz, then for\n"
                 "each function its _real, _imag, _magnitude and _phase_deg",
                 true},
-    option_spec{"--only-csv", option_value::none, "", "the table alone, without the fourteen files"},
+    option_spec{"--only-csv", option_value::none, "", "the table alone (and the universal file of --uff), without\nthe fourteen files"},
+    option_spec{"--uff", option_value::path, "FILE",
+                "also the functions as a universal file (\"-\": standard output,\n"
+                "and no summary): a dataset-58 record of each, complex double\n"
+                "precision",
+                true},
+    option_spec{"--uff-form", option_value::word, "ascii|binary",
+                "the universal file's form: ascii (default; values with 13\n"
+                "significant digits, the frequencies with 6) or binary (58b:\n"
+                "every number exact)"},
+    option_spec{"--only-uff", option_value::none, "", "the universal file alone (and the table of --csv), without\nthe fourteen files"},
     option_spec{"--quiet", option_value::none, "", "no summary"},
 };
 
@@ -67,7 +77,8 @@ const command_spec run_spec{
     "                    (--damping-ratio Z | --q Q | --loss-factor ETA)\n"
     "                    (--step S [--from F] [--to F] | --points-per-decade N --from F --to F |\n"
     "                     --frequencies FILE)\n"
-    "                    [--functions LIST] [--folder DIR] [--csv FILE] [--only-csv] [--quiet]\n"
+    "                    [--functions LIST] [--folder DIR] [--csv FILE] [--only-csv]\n"
+    "                    [--uff FILE] [--uff-form ascii|binary] [--only-uff] [--quiet]\n"
     "sdof_frf_run --help | --version",
     "Runs sdof_frf without its dialogue and without its closing key: the system comes from the\n"
     "options, and the fourteen result files are byte for byte those sdof_frf writes for the\n"
@@ -80,6 +91,12 @@ const command_spec run_spec{
     run_option_specs,
     "Numbers are plain decimal numbers (1000, 0.05, 1e-3, +5): no units, no commas, no\n"
     "hexadecimal, no nan or inf, nothing beyond the range of a double.\n"
+    "\n"
+    "The universal file of --uff holds a dataset-58 record of each function written, in file\n"
+    "order: in ASCII with even spacing for a grid of --step (its first frequency and step then\n"
+    "carry 6 significant digits) and with each frequency beside its values otherwise; in\n"
+    "binary (58b) little endian, every frequency and value an 8-byte double. Values that are\n"
+    "not finite are written NaN, Inf and -Inf.\n"
     "\n"
     "The list of --frequencies holds decimal numbers, each read whole and rounded to the\n"
     "nearest double, finite, 0 or more and each above the one before; a first line that is\n"
@@ -214,6 +231,10 @@ bool complete(const run_options& options, const parsed_command_line& line, const
         return false;
     } else if (options.only_csv && options.csv.empty()) {
         report_usage_error(run_spec, errors, {"--only-csv needs --csv FILE"});
+    } else if ((options.only_uff || find_option(line, "--uff-form")) && options.uff.empty()) {
+        report_usage_error(run_spec, errors, {options.only_uff ? "--only-uff" : "--uff-form", " needs --uff FILE"});
+    } else if (options.csv == "-" && options.uff == "-") {
+        report_usage_error(run_spec, errors, {"--csv - and --uff - would both write standard output"});
     } else {
         return true;
     }
@@ -256,6 +277,16 @@ bool read_option(const given_option& given, run_options& options, const error_ch
         options.csv = given.value;
     } else if (name == "--only-csv") {
         options.only_csv = true;
+    } else if (name == "--uff") {
+        options.uff = given.value;
+    } else if (name == "--uff-form") {
+        if (given.value != "ascii" && given.value != "binary") {
+            report_usage_error(run_spec, errors, {"--uff-form takes ascii or binary, not \"", shown_safely(given.value), "\""});
+            return false;
+        }
+        options.uff_form = given.value == "binary" ? uff58_form::binary : uff58_form::ascii;
+    } else if (name == "--only-uff") {
+        options.only_uff = true;
     } else if (name == "--quiet") {
         options.quiet = true;
     }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "formats/uff58.h"
 #include "model/system_parameters.h"
 #include "options/command_line.h"
 #include "results/function_catalogue.h"
@@ -31,6 +32,9 @@ struct run_options {
     bool folder_given = false;
     std::string csv;  // the CSV table's file, "-" for standard output; empty: none
     bool only_csv = false;
+    std::string uff;  // the universal file's name, "-" for standard output; empty: none
+    uff58_form uff_form = uff58_form::ascii;
+    bool only_uff = false;
     bool quiet = false;
 };
 
@@ -42,6 +46,10 @@ const command_spec& run_command_spec();
 // names the option and its value, and the hint to --help.
 command_line_verdict read_run_options(int argc, const char* const* argv, run_options& options,
                                       const error_channel& errors);
+
+// Whether the run writes its result files: not when told to write only the table or the
+// universal file.
+inline bool writes_result_files(const run_options& options) { return !options.only_csv && !options.only_uff; }
 
 // The system the options describe, derived as the dialogue derives it from the same answers.
 system_parameters model_of(const run_options& options);

@@ -12,6 +12,7 @@
 #include "response/frequency_grid.h"
 #include "run_command/run_description.h"
 #include "run_command/run_grid.h"
+#include "run_command/uff_export.h"
 #include "response/frequency_sweep.h"
 #include "results/csv_table.h"
 #include "results/output_file_table.h"
@@ -61,33 +62,45 @@ void remove_folders(made_folders& made)
     made.paths.clear();
 }
 
-// Where the description goes: beside the result files, or with the table alone into a folder
-// given for it; empty when there is none.
+// Where the description goes: beside the result files, or with the table or the universal file
+// alone into a folder given for it; empty when there is none.
 std::string description_path(const run_options& options)
 {
-    if (options.only_csv && !options.folder_given) return {};
+    if (!writes_result_files(options) && !options.folder_given) return {};
     return options.folder + "/" + std::string(run_description_name);
 }
 
-// The CSV table may not be one of the result files or the description: both would write one
-// file. Exit status 2, after a message, when it is.
+// What a file named by an option would also be: another output of the run.
+struct other_output {
+    std::string path;
+    std::string_view what;  // "result file ", "description ", "table "
+};
+
+// The CSV table and the universal file may not be one of the result files, the description or
+// each other: two outputs would write one file. Exit status 2, after a message, when they are.
 int check_outputs_apart(const run_options& options, const error_channel& errors)
 {
-    if (options.csv.empty() || options.csv == "-") return 0;
-    std::vector<std::string> others;
-    if (!options.only_csv)
+    std::vector<other_output> others;
+    if (writes_result_files(options))
         for (output_slot slot : all_output_slots)
-            if (options.functions.contains(function_in(slot))) others.push_back(options.folder + "/" + result_file_name(slot));
-    if (const std::string description = description_path(options); !description.empty()) others.push_back(description);
-    for (const std::string& other : others) {
-        if (names_same_file(options.csv, other)) {
-            report_error(errors, {"--csv ", shown_safely(options.csv), " would be the ",
-                                  other.ends_with(".json") ? "description " : "result file ", shown_safely(other),
-                                  " of this run"});
-            return exit_bad_command_line;
+            if (options.functions.contains(function_in(slot)))
+                others.push_back({options.folder + "/" + result_file_name(slot), "result file "});
+    if (const std::string description = description_path(options); !description.empty())
+        others.push_back({description, "description "});
+    const auto apart = [&](std::string_view option, const std::string& path) {
+        if (path.empty() || path == "-") return true;
+        for (const other_output& other : others) {
+            if (names_same_file(path, other.path)) {
+                report_error(errors, {option, " ", shown_safely(path), " would be the ", other.what,
+                                      shown_safely(other.path), " of this run"});
+                return false;
+            }
         }
-    }
-    return 0;
+        return true;
+    };
+    if (!apart("--csv", options.csv)) return exit_bad_command_line;
+    if (!options.csv.empty() && options.csv != "-") others.push_back({options.csv, "table "});
+    return apart("--uff", options.uff) ? 0 : exit_bad_command_line;
 }
 
 // An earlier description would describe files that this run replaces: it goes before any of
@@ -132,6 +145,10 @@ struct run_files {
     int standard_output;  // -1 when the caller left it closed
     locked_output csv_file;
     text_stream csv;
+    bool with_uff;
+    bool uff_to_standard_output;
+    locked_output uff_file;
+    text_stream uff;
     std::string description;  // its path; empty when the run leaves none
     made_folders folders;
 };
@@ -148,6 +165,10 @@ bool open_run_files(const run_options& options, run_files& files, const error_ch
     if (files.with_csv && !files.csv_to_standard_output) {
         files.csv_file.path = options.csv;
         outputs.push_back(&files.csv_file);
+    }
+    if (files.with_uff && !files.uff_to_standard_output) {
+        files.uff_file.path = options.uff;
+        outputs.push_back(&files.uff_file);
     }
     if (!open_locked_outputs(outputs, errors)) {
         remove_folders(files.folders);
@@ -168,6 +189,13 @@ bool open_run_files(const run_options& options, run_files& files, const error_ch
         const std::string header = csv_header(options.functions);
         stream_put_line_slowly(files.csv, header.data(), header.size());
     }
+    if (files.with_uff) {
+        // LF line ends and the bytes of 58b as they stand, on every platform.
+        const int descriptor = files.uff_to_standard_output ? files.standard_output : files.uff_file.file.descriptor;
+        const char* name = files.uff_to_standard_output ? "standard output" : files.uff_file.path.c_str();
+        attach_stream(files.uff, descriptor, name, false, errors, line_end_style::lf);
+        files.uff.quiet_when_reader_leaves = files.uff_to_standard_output;
+    }
     return true;
 }
 
@@ -180,6 +208,7 @@ bool write_out_run_files(run_files& files)
             written = stream_write_out(entry.stream) && entry.stream.failure == 0 && written;
     }
     if (files.with_csv) written = stream_write_out(files.csv) && files.csv.failure == 0 && written;
+    if (files.with_uff) written = stream_write_out(files.uff) && files.uff.failure == 0 && written;
     return written;
 }
 
@@ -189,6 +218,7 @@ bool close_run_files(run_files& files)
     bool closed = !files.with_result_files || close_output_files(files.table);
     // Standard output stays open: the summary's stream shares it.
     if (files.with_csv && !files.csv_to_standard_output) closed = stream_close(files.csv) && closed;
+    if (files.with_uff && !files.uff_to_standard_output) closed = stream_close(files.uff) && closed;
     return closed;
 }
 
@@ -226,13 +256,15 @@ int run_with_options(const run_options& options, text_stream& output, const erro
     if (int refused = check_outputs_apart(options, errors)) return refused;
     const system_parameters model = model_of(options);
     auto files = std::make_unique<run_files>();
-    files->with_result_files = !options.only_csv;
+    files->with_result_files = writes_result_files(options);
     files->table.functions = options.functions;
     files->with_csv = !options.csv.empty();
     files->csv_to_standard_output = options.csv == "-";
+    files->with_uff = !options.uff.empty();
+    files->uff_to_standard_output = options.uff == "-";
     files->standard_output = output.descriptor;
     files->description = description_path(options);
-    if (!options.quiet && !files->csv_to_standard_output)
+    if (!options.quiet && !files->csv_to_standard_output && !files->uff_to_standard_output)
         print_input_summary(model, output, summary_labels::dimensionless);
     stream_write_out(output);
 
@@ -254,6 +286,8 @@ int run_with_options(const run_options& options, text_stream& output, const erro
         }
         return files->with_result_files || table_wanted;
     });
+    // The universal file holds one function after another: the grid is swept again for each.
+    if (files->with_uff) write_uff_records(files->uff, options.uff_form, model, grid, options.functions);
     // The description goes into place while the run still holds its files, and only when all
     // of them are whole.
     bool succeeded = write_out_run_files(*files);
@@ -265,7 +299,7 @@ int run_with_options(const run_options& options, text_stream& output, const erro
         std::error_code ignored;
         fs::remove(place_behind_links(files->description), ignored);
     }
-    succeeded = succeeded && files->csv.failure == 0;
+    succeeded = succeeded && files->csv.failure == 0 && files->uff.failure == 0;
     for (const output_file_entry& entry : files->table.entries) succeeded = succeeded && entry.stream.failure == 0;
     if (alike.found) {
         char text[32];
@@ -274,7 +308,7 @@ int run_with_options(const run_options& options, text_stream& output, const erro
                               "numbers have 7 digits (first at ", shown, " Hz); the CSV table holds them exactly"});
     }
     const bool summary_written = stream_write_out(output) && output.failure == 0;
-    if (reader_has_left(files->csv) || reader_has_left(output)) end_as_broken_pipe();
+    if (reader_has_left(files->csv) || reader_has_left(files->uff) || reader_has_left(output)) end_as_broken_pipe();
     return succeeded && summary_written ? exit_success : exit_failure;
 }
 

@@ -91,6 +91,13 @@ std::string_view next_bytes(line_reader& reader, std::size_t count)
     return {start, taken};
 }
 
+std::string_view peek_bytes(line_reader& reader, std::size_t count)
+{
+    while (reader.end - reader.begin < count && fill(reader)) {
+    }
+    return {reader.buffer.get() + reader.begin, std::min(count, reader.end - reader.begin)};
+}
+
 bool has_more(line_reader& reader) { return reader.end > reader.begin || fill(reader); }
 
 void close_line_reader(line_reader& reader)

@@ -42,6 +42,9 @@ line_outcome next_line(line_reader& reader, std::string_view& line);
 // fewer at the end of the file.
 std::string_view next_bytes(line_reader& reader, std::size_t count);
 
+// Up to `count` bytes ahead (count ≤ line_reader_block), left unread: fewer at the end of the file.
+std::string_view peek_bytes(line_reader& reader, std::size_t count);
+
 // Whether anything is left: false at the end of the file.
 bool has_more(line_reader& reader);
 

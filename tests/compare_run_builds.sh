@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs two builds of sdof_frf_run on the same command lines and fails on the first byte that
-# differs in any result file, standard error or the exit status, and in standard output once
+# differs in any result file (universal files included), standard error or the exit status, and in standard output once
 # line ends are made alike (each build ends its console lines as its platform does). The CSV
 # tables must be alike too, but for the last bits of a phase: the arctangent of each platform's
 # C library may round its last bit otherwise, which the 7 digits of the result files never
@@ -27,6 +27,8 @@ command_lines=(
   "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 0.1 --from 2 --to 12"
   "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.02 --points-per-decade 500 --from 0.1 --to 100"
   "--units english --mass 386 --stiffness 1000 --loss-factor 0.1 --step 0.5 --functions nd_compliance,transmissibility,relative_motion,relative_displacement_per_base_acceleration"
+  "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 0.5 --uff out/model.uff"
+  "--units english --mass 2 --stiffness 500 --damping-ratio 0 --step 0.125 --from 1 --to 9 --uff out/model.uff --uff-form binary"
 )
 index=0
 for command_line in "${command_lines[@]}"; do

@@ -109,6 +109,17 @@ with tempfile.TemporaryDirectory() as work:
         check(abs(fit[key] - made_with) < 3 * fit["standard_error"][key],
               f"the worked example's {key}: {fit[key]} ± {fit['standard_error'][key]} for {made_with}")
 
+    # The README's universal file: the mobility of a run, written and fitted back.
+    subprocess.run([str(run_command), "--units", "metric", "--mass", "2", "--stiffness", "5000", "--damping-ratio",
+                    "0.03", "--step", "0.05", "--uff", str(example / "model.uff"), "--only-uff", "--quiet"], check=True)
+    fitted = subprocess.run([str(run_command.parent / "sdof_frf_fit"), "--record", "4", "--units", "metric", "--json",
+                             "-", str(example / "model.uff")], check=True, capture_output=True, text=True)
+    fit = json.loads(fitted.stdout)
+    check(fit["function"] == "mobility", f"the universal file's record 4: {fit['function']}")
+    for key, made_with in (("natural_frequency_hz", math.sqrt(2500) / (2 * math.pi)), ("damping_ratio", 0.03),
+                           ("stiffness", 5000), ("mass", 2)):
+        check(abs(fit[key] - made_with) <= 1e-9 * made_with, f"the universal file's {key}: {fit[key]} for {made_with}")
+
 readme = (source / "README.md").read_text(encoding="utf-8")
 for recipe in sorted((source / "docs" / "recipes").iterdir()):
     check(recipe.read_text(encoding="utf-8") in readme, f"README does not show {recipe.name} as it stands")
@@ -117,4 +128,5 @@ if failures:
     print("\n".join(failures[:20]), file=sys.stderr)
     print(f"recipes: {len(failures)} checks failed", file=sys.stderr)
     sys.exit(1)
-print("recipes: numpy and pandas load the results as the program computed them; the damping study runs")
+print("recipes: numpy and pandas load the results as the program computed them; the damping study runs; "
+      "the fits of the examples hold")

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "formats/measured_frf.h"
+#include "results/function_catalogue.h"
+#include "stream/error_report.h"
+#include "stream/text_stream.h"
+#include "units/units.h"
+
+namespace sdof_frf {
+
+// The universal file's dataset 58: one function of one abscissa, the exchange format of modal
+// test software. Both ways, in one unit: sdof_frf_run writes its functions, sdof_frf_fit reads
+// measurements.
+
+// What a record says its ordinate is, over what: the specific data types of records 9 and 10
+// (8 displacement, 11 velocity, 12 acceleration, 13 excitation force, 1 general, 0 unknown).
+struct uff58_data_types {
+    int function_type;  // record 6: 4 frequency response function, 5 transmissibility
+    int numerator;
+    int denominator;
+};
+
+// A function of the catalogue as dataset 58 describes it.
+uff58_data_types uff58_types_of(transfer_function function);
+
+// The function that a frequency response record's types tell (displacement, velocity or
+// acceleration over force and the inverses; displacement over acceleration); nothing for
+// types that tell none (general, unknown) and for other function types.
+std::optional<transfer_function> function_of_uff58_types(const uff58_data_types& types);
+
+enum class uff58_form { ascii, binary };
+
+// One record's header as the writer fills it.
+struct uff58_record {
+    transfer_function function;
+    int function_id;          // 1-based
+    std::string id_line_2;    // the program, its version and the system; cut to 80 columns
+    units unit_system;
+    std::size_t points;
+    bool even;                // even spacing (ASCII only): the minimum and increment stand in record 7
+    double minimum;           // Hz, with even spacing
+    double increment;
+};
+
+// The writer of one record: its header lines, then each point's values as they come, then its
+// end. ASCII: complex double, case 7 (even: E20.12 fields, four a line) or 8 (uneven: E13.5,
+// 2E20.12, a point a line), fields as C's %20.12E and %13.5E, NaN, Inf and -Inf right-justified,
+// LF line ends. Binary (58b): little endian, IEEE, uneven, every value an 8-byte double.
+struct uff58_writer {
+    uff58_form form;
+    bool even = false;
+    int fields_on_line = 0;  // ASCII even spacing: the values already on the current line
+};
+
+void begin_uff58_record(text_stream& file, uff58_writer& writer, uff58_form form, const uff58_record& record);
+void put_uff58_point(text_stream& file, uff58_writer& writer, double frequency, double real, double imag);
+void end_uff58_record(text_stream& file, uff58_writer& writer);
+
+// A file that begins as a universal file does: its first line holds "-1" in its first six columns.
+bool looks_like_universal_file(const std::string& path);
+
+// The record to fit: `record` (1-based among the file's dataset-58 records), or the first of
+// function type 4. ASCII and binary (either byte order, IEEE), every value case, fields read by
+// column, E or D exponents, LF or CR LF, other datasets skipped. The function follows from the
+// record's data types where they tell it. Refusals name the file, the record and the line (or
+// byte offset): bad_input (exit 1), or bad_command_line (a --record the file has not).
+reading_outcome read_measured_uff58(const std::string& path, std::optional<int> record, measured_frf& measured,
+                                    const error_channel& errors);
+
+}  // namespace sdof_frf

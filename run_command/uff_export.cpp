@@ -1,0 +1,75 @@
+#include "run_command/uff_export.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "response/frequency_sweep.h"
+
+namespace sdof_frf {
+
+namespace {
+
+// "name=value unit", the value with 6 significant digits as %g writes it.
+std::string part(std::string_view name, double value, std::string_view unit)
+{
+    char text[32];
+    char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+    std::string shown = std::string(name) + "=" + std::string(text, static_cast<std::size_t>(end - text));
+    if (!unit.empty()) shown.append(" ").append(unit);
+    return shown;
+}
+
+}  // namespace
+
+std::string uff_system_line(const system_parameters& model)
+{
+    const bool metric = model.unit_system == units::metric;
+    const std::string parts[] = {
+        "sdof_frf_run " SDOF_FRF_VERSION,
+        metric ? "metric" : "english",
+        part("m", model.mass, metric ? "kg" : "lbf*s2/in"),
+        part("k", model.stiffness, metric ? "N/m" : "lbf/in"),
+        model.hysteretic ? part("eta", model.loss_factor, "") : part("zeta", model.damping_ratio, ""),
+        // c = 2ζ√(km), as the run's description gives it.
+        model.hysteretic ? std::string()
+                         : part("c", (model.damping_ratio + model.damping_ratio) * std::sqrt(model.stiffness * model.mass),
+                                metric ? "N*s/m" : "lbf*s/in"),
+    };
+    std::string line;
+    for (const std::string& each : parts) {
+        if (each.empty() || line.size() + 1 + each.size() > 80) continue;
+        if (!line.empty()) line += ' ';
+        line += each;
+    }
+    return line;
+}
+
+void write_uff_records(text_stream& file, uff58_form form, const system_parameters& model, const frequency_grid& grid,
+                       const function_set& functions)
+{
+    const std::string system_line = uff_system_line(model);
+    for (transfer_function function : all_transfer_functions) {
+        if (!functions.contains(function)) continue;
+        const uff58_record record{function,
+                                  static_cast<int>(index_of(function)) + 1,  // the same id in every run
+                                  system_line,
+                                  model.unit_system,
+                                  static_cast<std::size_t>(grid.point_count),
+                                  grid.kind == grid_kind::step,
+                                  grid.from,
+                                  grid.step};
+        uff58_writer writer{};
+        begin_uff58_record(file, writer, form, record);
+        function_set one{};
+        one.has[index_of(function)] = true;
+        sweep_grid(model, grid, one, [&](const sweep_point& point, const point_values& values) {
+            const transfer_value& value = values[index_of(function)];
+            put_uff58_point(file, writer, point.frequency, value.real, value.imag);
+            return file.failure == 0;
+        });
+        end_uff58_record(file, writer);
+        if (file.failure != 0) return;
+    }
+}
+
+}  // namespace sdof_frf

@@ -507,7 +507,22 @@ struct point_gatherer {
     measured_frf& measured;
     double pending[3] = {};
     std::size_t pending_count = 0;
+    std::size_t first_byte = 0;  // 58b: the offset of the first value in the file
 };
+
+// "file, record 2, line 17, point 5: ", or the byte offset where the point starts in 58b.
+std::string at_point(const scan& at, const point_gatherer& gatherer, std::size_t index)
+{
+    const record_header& header = gatherer.header;
+    std::string place = shown_safely(at.path) + ", record " + std::to_string(header.number);
+    if (header.binary) {
+        const std::size_t width = is_double(header) ? 8 : 4;
+        place += ", byte offset " + std::to_string(gatherer.first_byte + index * values_per_point(header) * width);
+    } else {
+        place += ", line " + std::to_string(at.reader.lines_read);
+    }
+    return place + ", point " + std::to_string(index + 1) + ": ";
+}
 
 // One more value; false after a message when the point it completes does not rise.
 bool take_value(const scan& at, point_gatherer& gatherer, double value)
@@ -527,8 +542,7 @@ bool take_value(const scan& at, point_gatherer& gatherer, double value)
     if (problem.empty()) return true;
     // An uneven abscissa stands in E13.5 fields: 6 digits, too few for a fine grid.
     const bool six_digits = !header.binary && !header.even;
-    report_error(at.errors, {shown_safely(at.path), ", record ", std::to_string(header.number), ", point ",
-                             std::to_string(index + 1), ": ", problem,
+    report_error(at.errors, {at_point(at, gatherer, index), problem,
                              six_digits ? " (its E13.5 abscissa holds 6 digits: the file's precision is too low for its grid)"
                                         : ""});
     return false;
@@ -624,59 +638,41 @@ bool read_binary_values(const scan& at, const record_header& header, point_gathe
                                  std::to_string(wanted), " values of ", std::to_string(width), " bytes"});
         return false;
     }
-    // Whether the data starts with a stray line end is known only at its end: the first bytes
-    // wait until then.
-    const std::size_t lookahead = 2 + line_width + 2;
-    std::string_view start = peek_bytes(at.reader, 2);
+    // Data that starts with a line end may have a stray one before it, known only at its end:
+    // such data is kept until then (as read, never more than the file holds); other data is
+    // decoded as it comes.
+    const std::size_t first_byte = at.reader.bytes_consumed;
+    if (gatherer) gatherer->first_byte = first_byte;
+    const std::string_view start = peek_bytes(at.reader, 2);
     const std::size_t possible_stray = start.starts_with("\r\n") ? 2 : start.starts_with('\n') ? 1 : 0;
-    std::size_t stray = 0;
-    if (possible_stray > 0) {
-        // The data is read in full to find out: its bytes after the stray ones are kept aside.
-        std::string data;
-        std::size_t left = wanted * width;
-        while (left > 0) {
-            const std::string_view chunk = next_bytes(at.reader, std::min(left, line_reader_block / 2));
-            if (chunk.empty()) break;
-            if (gatherer) data.append(chunk);
-            left -= chunk.size();
-        }
-        if (left > 0) {
-            report_error(at.errors, {at_byte(at, header), "the file ends within the record's ", std::to_string(wanted * width),
-                                     " bytes of values"});
-            return false;
-        }
-        const std::string_view ahead = peek_bytes(at.reader, lookahead);
-        if (!closing_line_at(ahead) && ahead.size() >= possible_stray && closing_line_at(ahead.substr(possible_stray))) {
-            stray = possible_stray;
-            if (gatherer) data.append(ahead.substr(0, stray));
-            next_bytes(at.reader, stray);
-        }
-        if (!closing_line_at(peek_bytes(at.reader, lookahead))) {
-            report_error(at.errors, {at_byte(at, header), "no closing -1 line after the ", std::to_string(header.byte_count),
-                                     " bytes announced"});
-            return false;
-        }
-        take_closing_line(at.reader);
-        if (!gatherer) return true;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(data.data()) + stray;
-        for (std::size_t i = 0; i < wanted; ++i)
-            if (!take_value(at, *gatherer, decoded(bytes + i * width, width, header.byte_order))) return false;
-        return true;
-    }
-    // No line end first: the values are decoded as they are read.
+    std::string kept;
     std::size_t left = wanted * width;
     while (left > 0) {
         const std::string_view chunk = next_bytes(at.reader, std::min(left, (line_reader_block / 2) / width * width));
-        if (chunk.size() % width != 0 || chunk.empty()) {
-            report_error(at.errors, {at_byte(at, header), "the file ends within the record's ", std::to_string(wanted * width),
-                                     " bytes of values"});
-            return false;
-        }
+        if (chunk.empty()) break;
         left -= chunk.size();
         if (!gatherer) continue;
+        if (possible_stray > 0) {
+            kept.append(chunk);
+            continue;
+        }
         const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
-        for (std::size_t i = 0; i < chunk.size(); i += width)
+        for (std::size_t i = 0; i + width <= chunk.size(); i += width)
             if (!take_value(at, *gatherer, decoded(bytes + i, width, header.byte_order))) return false;
+    }
+    if (left > 0) {
+        report_error(at.errors, {at_byte(at, header), "the file ends within the record's ", std::to_string(wanted * width),
+                                 " bytes of values"});
+        return false;
+    }
+    const std::size_t lookahead = 2 + line_width + 2;
+    std::size_t stray = 0;
+    if (possible_stray > 0 && !closing_line_at(peek_bytes(at.reader, lookahead))) {
+        const std::string_view ahead = peek_bytes(at.reader, lookahead);
+        if (ahead.size() >= possible_stray && closing_line_at(ahead.substr(possible_stray))) {
+            stray = possible_stray;
+            kept.append(next_bytes(at.reader, stray));
+        }
     }
     if (!closing_line_at(peek_bytes(at.reader, lookahead))) {
         report_error(at.errors, {at_byte(at, header), "no closing -1 line after the ", std::to_string(header.byte_count),
@@ -684,6 +680,11 @@ bool read_binary_values(const scan& at, const record_header& header, point_gathe
         return false;
     }
     take_closing_line(at.reader);
+    if (!gatherer || possible_stray == 0) return true;
+    gatherer->first_byte = first_byte + stray;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(kept.data()) + stray;
+    for (std::size_t i = 0; i < wanted; ++i)
+        if (!take_value(at, *gatherer, decoded(bytes + i * width, width, header.byte_order))) return false;
     return true;
 }
 

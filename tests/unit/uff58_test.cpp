@@ -440,8 +440,8 @@ TEST_F(universal_file, faults_are_refused_with_the_file_the_record_and_the_place
         {"a floating-point format not IEEE", dec_format, {},
          path + ", record 1, line 2: floating-point format 1 is not read: only IEEE 754 (2)"},
         {"an uneven ASCII abscissa of too few digits", ascii_record(not_rising), {},
-         path + ", record 1, point 2: the frequency 1 is not above the one before it (1) (its E13.5 abscissa holds "
-                "6 digits: the file's precision is too low for its grid)"},
+         path + ", record 1, line 15, point 2: the frequency 1 is not above the one before it (1) (its E13.5 abscissa "
+                "holds 6 digits: the file's precision is too low for its grid)"},
     };
     for (const fault& each : faults) {
         const reading found = read(each.content, each.record);
@@ -452,7 +452,8 @@ TEST_F(universal_file, faults_are_refused_with_the_file_the_record_and_the_place
     const reading binary = read(binary_record(not_rising_binary, false));
     EXPECT_EQ(binary.outcome, reading_outcome::bad_input);
     EXPECT_EQ(binary.message.find("E13.5"), std::string::npos) << binary.message;
-    EXPECT_NE(binary.message.find("record 1, point 3: "), std::string::npos) << binary.message;
+    // The third point starts 2 × 24 bytes into the data, which starts at byte 565.
+    EXPECT_NE(binary.message.find("record 1, byte offset 613, point 3: "), std::string::npos) << binary.message;
 }
 
 // The writer, field by field against C's printf, and back through the reader.

@@ -182,6 +182,15 @@ TEST_F(universal_file_run, its_records_say_what_each_function_is)
         EXPECT_EQ(lines[i + 11].substr(0, std::string(each.record_10).size()), each.record_10);
     }
     EXPECT_EQ(record, std::size(expected));
+    // The fit takes the responses to a force on the mass, and refuses the base's.
+    for (const char* base_record : {"8", "9", "10"}) {
+        const program_run refused = fit(std::string("--record ") + base_record + " t.uff");
+        EXPECT_EQ(refused.exit_status, 1) << base_record;
+        EXPECT_NE(refused.standard_error.find(base_record == std::string("10") ? "a function of the base's motion"
+                                                                               : "not transmissibilities"),
+                  std::string::npos)
+            << refused.standard_error;
+    }
 }
 
 TEST_F(universal_file_run, the_fit_of_a_universal_file_gives_the_fit_of_its_table)

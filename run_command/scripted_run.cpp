@@ -136,19 +136,37 @@ bool write_description(const std::string& path, const std::string& description, 
     return put_output_in_place(output, "the description", errors);
 }
 
+// The CSV table or the universal file: a file of its own, or standard output.
+struct side_output {
+    bool wanted = false;
+    bool to_standard_output = false;
+    locked_output file;  // its path as the option gave it
+    text_stream stream;  // LF line ends and bytes as they stand, on every platform
+};
+
+void name_side_output(side_output& output, const std::string& path)
+{
+    output.wanted = !path.empty();
+    output.to_standard_output = path == "-";
+    output.file.path = path;
+}
+
+// Points the stream at its file or at standard output, whose reader may leave as a filter's.
+void attach_side_output(side_output& output, int standard_output, const error_channel& errors)
+{
+    const int descriptor = output.to_standard_output ? standard_output : output.file.file.descriptor;
+    const char* name = output.to_standard_output ? "standard output" : output.file.path.c_str();
+    attach_stream(output.stream, descriptor, name, false, errors, line_end_style::lf);
+    output.stream.quiet_when_reader_leaves = output.to_standard_output;
+}
+
 // Where the run's output goes, all of it opened and locked before the sweep.
 struct run_files {
     bool with_result_files;
     output_file_table table{};
-    bool with_csv;
-    bool csv_to_standard_output;
     int standard_output;  // -1 when the caller left it closed
-    locked_output csv_file;
-    text_stream csv;
-    bool with_uff;
-    bool uff_to_standard_output;
-    locked_output uff_file;
-    text_stream uff;
+    side_output csv;
+    side_output uff;
     std::string description;  // its path; empty when the run leaves none
     made_folders folders;
 };
@@ -162,14 +180,8 @@ bool open_run_files(const run_options& options, run_files& files, const error_ch
     }
     std::vector<locked_output*> outputs;
     if (files.with_result_files) outputs = name_output_files(files.table, options.folder);
-    if (files.with_csv && !files.csv_to_standard_output) {
-        files.csv_file.path = options.csv;
-        outputs.push_back(&files.csv_file);
-    }
-    if (files.with_uff && !files.uff_to_standard_output) {
-        files.uff_file.path = options.uff;
-        outputs.push_back(&files.uff_file);
-    }
+    for (side_output* side : {&files.csv, &files.uff})
+        if (side->wanted && !side->to_standard_output) outputs.push_back(&side->file);
     if (!open_locked_outputs(outputs, errors)) {
         remove_folders(files.folders);
         return false;
@@ -181,20 +193,11 @@ bool open_run_files(const run_options& options, run_files& files, const error_ch
         return false;
     }
     if (files.with_result_files) attach_output_streams(files.table, errors);
-    if (files.with_csv) {
-        const int descriptor = files.csv_to_standard_output ? files.standard_output : files.csv_file.file.descriptor;
-        const char* name = files.csv_to_standard_output ? "standard output" : files.csv_file.path.c_str();
-        attach_stream(files.csv, descriptor, name, false, errors, line_end_style::lf);
-        files.csv.quiet_when_reader_leaves = files.csv_to_standard_output;
+    for (side_output* side : {&files.csv, &files.uff})
+        if (side->wanted) attach_side_output(*side, files.standard_output, errors);
+    if (files.csv.wanted) {
         const std::string header = csv_header(options.functions);
-        stream_put_line_slowly(files.csv, header.data(), header.size());
-    }
-    if (files.with_uff) {
-        // LF line ends and the bytes of 58b as they stand, on every platform.
-        const int descriptor = files.uff_to_standard_output ? files.standard_output : files.uff_file.file.descriptor;
-        const char* name = files.uff_to_standard_output ? "standard output" : files.uff_file.path.c_str();
-        attach_stream(files.uff, descriptor, name, false, errors, line_end_style::lf);
-        files.uff.quiet_when_reader_leaves = files.uff_to_standard_output;
+        stream_put_line_slowly(files.csv.stream, header.data(), header.size());
     }
     return true;
 }
@@ -207,8 +210,8 @@ bool write_out_run_files(run_files& files)
         for (output_file_entry& entry : files.table.entries)
             written = stream_write_out(entry.stream) && entry.stream.failure == 0 && written;
     }
-    if (files.with_csv) written = stream_write_out(files.csv) && files.csv.failure == 0 && written;
-    if (files.with_uff) written = stream_write_out(files.uff) && files.uff.failure == 0 && written;
+    for (side_output* side : {&files.csv, &files.uff})
+        if (side->wanted) written = stream_write_out(side->stream) && side->stream.failure == 0 && written;
     return written;
 }
 
@@ -217,8 +220,8 @@ bool close_run_files(run_files& files)
 {
     bool closed = !files.with_result_files || close_output_files(files.table);
     // Standard output stays open: the summary's stream shares it.
-    if (files.with_csv && !files.csv_to_standard_output) closed = stream_close(files.csv) && closed;
-    if (files.with_uff && !files.uff_to_standard_output) closed = stream_close(files.uff) && closed;
+    for (side_output* side : {&files.csv, &files.uff})
+        if (side->wanted && !side->to_standard_output) closed = stream_close(side->stream) && closed;
     return closed;
 }
 
@@ -258,20 +261,18 @@ int run_with_options(const run_options& options, text_stream& output, const erro
     auto files = std::make_unique<run_files>();
     files->with_result_files = writes_result_files(options);
     files->table.functions = options.functions;
-    files->with_csv = !options.csv.empty();
-    files->csv_to_standard_output = options.csv == "-";
-    files->with_uff = !options.uff.empty();
-    files->uff_to_standard_output = options.uff == "-";
+    name_side_output(files->csv, options.csv);
+    name_side_output(files->uff, options.uff);
     files->standard_output = output.descriptor;
     files->description = description_path(options);
-    if (!options.quiet && !files->csv_to_standard_output && !files->uff_to_standard_output)
+    if (!options.quiet && !files->csv.to_standard_output && !files->uff.to_standard_output)
         print_input_summary(model, output, summary_labels::dimensionless);
     stream_write_out(output);
 
     std::vector<double> list;
     const frequency_grid grid = make_run_grid(options, model, list, errors);
     if (grid.point_count == 0 || !open_run_files(options, *files, errors)) return exit_failure;
-    bool table_wanted = files->with_csv;
+    bool table_wanted = files->csv.wanted;
     alike_frequencies alike;
     sweep_grid(model, grid, options.functions, [&](const sweep_point& point, const point_values& values) {
         if (files->with_result_files) {
@@ -280,14 +281,14 @@ int run_with_options(const run_options& options, text_stream& output, const erro
             note_alike(alike, lead, point.frequency);
         }
         if (table_wanted) {
-            write_csv_row(files->csv, point.frequency, values, options.functions);
+            write_csv_row(files->csv.stream, point.frequency, values, options.functions);
             // A reader that has gone wants no more rows; the result files are still completed.
-            table_wanted = !reader_has_left(files->csv);
+            table_wanted = !reader_has_left(files->csv.stream);
         }
         return files->with_result_files || table_wanted;
     });
     // The universal file holds one function after another: the grid is swept again for each.
-    if (files->with_uff) write_uff_records(files->uff, options.uff_form, model, grid, options.functions);
+    if (files->uff.wanted) write_uff_records(files->uff.stream, options.uff_form, model, grid, options.functions);
     // The description goes into place while the run still holds its files, and only when all
     // of them are whole.
     bool succeeded = write_out_run_files(*files);
@@ -299,7 +300,7 @@ int run_with_options(const run_options& options, text_stream& output, const erro
         std::error_code ignored;
         fs::remove(place_behind_links(files->description), ignored);
     }
-    succeeded = succeeded && files->csv.failure == 0 && files->uff.failure == 0;
+    succeeded = succeeded && files->csv.stream.failure == 0 && files->uff.stream.failure == 0;
     for (const output_file_entry& entry : files->table.entries) succeeded = succeeded && entry.stream.failure == 0;
     if (alike.found) {
         char text[32];
@@ -308,7 +309,8 @@ int run_with_options(const run_options& options, text_stream& output, const erro
                               "numbers have 7 digits (first at ", shown, " Hz); the CSV table holds them exactly"});
     }
     const bool summary_written = stream_write_out(output) && output.failure == 0;
-    if (reader_has_left(files->csv) || reader_has_left(files->uff) || reader_has_left(output)) end_as_broken_pipe();
+    if (reader_has_left(files->csv.stream) || reader_has_left(files->uff.stream) || reader_has_left(output))
+        end_as_broken_pipe();
     return succeeded && summary_written ? exit_success : exit_failure;
 }
 

@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "stream/message_text.h"
-#include "text/decimal_number.h"
 
 namespace sdof_frf {
 
@@ -73,19 +72,6 @@ const command_spec fit_spec{
     true,
 };
 
-bool read_frequency_option(const given_option& given, std::optional<double>& field, const error_channel& errors)
-{
-    double value = 0.0;
-    const decimal_reading reading = read_decimal_number(given.value, value);
-    if (reading != decimal_reading::number || value < 0.0) {
-        report_usage_error(fit_spec, errors, {given.option->name, " takes a frequency in Hz of 0 or more, not \"",
-                                              shown_safely(given.value), "\""});
-        return false;
-    }
-    field = value;
-    return true;
-}
-
 // "A,B,C" split at its commas into exactly `count` parts; false after a message.
 bool split_list(const given_option& given, std::size_t count, std::string* parts, const error_channel& errors)
 {
@@ -120,9 +106,9 @@ bool read_option(const given_option& given, fit_options& options, const error_ch
         }
         options.function = function;
     } else if (name == "--from") {
-        return read_frequency_option(given, options.from, errors);
+        return read_option_number(fit_spec, given, number_range::not_negative, options.from, errors);
     } else if (name == "--to") {
-        return read_frequency_option(given, options.to, errors);
+        return read_option_number(fit_spec, given, number_range::not_negative, options.to, errors);
     } else if (name == "--residuals") {
         options.with_residuals = true;
     } else if (name == "--columns") {
@@ -142,11 +128,7 @@ bool read_option(const given_option& given, fit_options& options, const error_ch
         }
         options.record = record;
     } else if (name == "--units") {
-        if (given.value != "english" && given.value != "metric") {
-            report_usage_error(fit_spec, errors, {"--units takes english or metric, not \"", shown_safely(given.value), "\""});
-            return false;
-        }
-        options.unit_system = given.value == "english" ? units::english : units::metric;
+        return choose_of_two(fit_spec, given, unit_system_words, options.unit_system, errors);
     } else if (name == "--json") {
         options.json = given.value;
     } else if (name == "--model-csv") {

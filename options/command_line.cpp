@@ -2,6 +2,7 @@
 
 #include "platform/descriptor_io.h"
 #include "stream/message_text.h"
+#include "text/decimal_number.h"
 
 namespace sdof_frf {
 
@@ -128,6 +129,30 @@ std::string help_text(const command_spec& command)
     text.append("  --version                show the version\n");
     if (!command.closing.empty()) text.append("\n").append(command.closing);
     return text;
+}
+
+bool read_option_number(const command_spec& command, const given_option& given, number_range range,
+                        std::optional<double>& field, const error_channel& errors)
+{
+    double value = 0.0;
+    const decimal_reading reading = read_decimal_number(given.value, value);
+    const std::string shown = shown_safely(given.value);
+    const std::string_view name = given.option->name;
+    if (reading == decimal_reading::out_of_range) {
+        report_usage_error(command, errors, {name, " takes a number within the range of a double, not \"", shown, "\""});
+        return false;
+    }
+    const bool in_range =
+        reading == decimal_reading::number && (range == number_range::positive ? value > 0.0 : value >= 0.0);
+    if (!in_range) {
+        report_usage_error(command, errors,
+                           {name, range == number_range::positive ? " takes a number greater than 0"
+                                                                  : " takes a number of 0 or more",
+                            ", not \"", shown, "\""});
+        return false;
+    }
+    field = value;
+    return true;
 }
 
 }  // namespace sdof_frf

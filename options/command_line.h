@@ -1,11 +1,16 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "stream/error_report.h"
+#include "stream/message_text.h"
+#include "units/units.h"
 
 namespace sdof_frf {
 
@@ -70,6 +75,37 @@ const given_option* find_option(const parsed_command_line& line, std::string_vie
 // A refusal of the command line: the message, then "Try '<command> --help'." as its second line.
 void report_usage_error(const command_spec& command, const error_channel& errors,
                         std::initializer_list<std::string_view> parts);
+
+// The value of an option that takes one of two words, as the choice it names, into `field`;
+// false, after the usage message "--name takes a or b, not "value"", for any other value.
+template <typename Choice, typename Field>
+bool choose_of_two(const command_spec& command, const given_option& given,
+                   const std::array<std::pair<std::string_view, Choice>, 2>& choices, Field& field,
+                   const error_channel& errors)
+{
+    for (const auto& [word, choice] : choices) {
+        if (given.value == word) {
+            field = choice;
+            return true;
+        }
+    }
+    report_usage_error(command, errors, {given.option->name, " takes ", choices[0].first, " or ", choices[1].first,
+                                         ", not \"", shown_safely(given.value), "\""});
+    return false;
+}
+
+// Where an option's number must lie.
+enum class number_range { positive, not_negative };
+
+// The value of an option that takes a number: a whole decimal number (see decimal_number.h) in
+// its range, into `field`; false, after the usage message naming the option and the value
+// (beyond the range of a double, or not greater than 0, or not 0 or more).
+bool read_option_number(const command_spec& command, const given_option& given, number_range range,
+                        std::optional<double>& field, const error_channel& errors);
+
+// The words of --units, the same in every command.
+inline constexpr std::array<std::pair<std::string_view, units>, 2> unit_system_words = {
+    {{"english", units::english}, {"metric", units::metric}}};
 
 // The whole --help text: "Usage: " with the synopsis, the description, the options with their
 // help in two columns, the closing paragraphs.

@@ -101,23 +101,6 @@ picture_format format_of(const std::string& output)
     return picture_format::svg;
 }
 
-// The choice among two that `value` names, into `field`; false, after a message naming the
-// option and the value, for any other value.
-template <typename Choice, typename Field>
-bool choose(const given_option& given, const std::array<std::pair<std::string_view, Choice>, 2>& choices, Field& field,
-            const error_channel& errors)
-{
-    for (const auto& [name, choice] : choices) {
-        if (given.value == name) {
-            field = choice;
-            return true;
-        }
-    }
-    report_usage_error(plot_spec, errors, {given.option->name, " takes ", choices[0].first, " or ", choices[1].first,
-                                           ", not \"", shown_safely(given.value), "\""});
-    return false;
-}
-
 }  // namespace
 
 const command_spec& plot_command_spec() { return plot_spec; }
@@ -131,12 +114,11 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
         const std::string_view name = given.option->name;
         bool read = true;
         if (name == "--units") {
-            read = choose<units>(given, {{{"english", units::english}, {"metric", units::metric}}}, options.unit_system,
-                                 errors);
+            read = choose_of_two(plot_spec, given, unit_system_words, options.unit_system, errors);
         } else if (name == "--magnitude") {
-            read = choose<magnitude_scale>(
-                given, {{{"log", magnitude_scale::logarithmic}, {"db", magnitude_scale::decibels}}}, options.magnitude,
-                errors);
+            read = choose_of_two<magnitude_scale>(
+                plot_spec, given, {{{"log", magnitude_scale::logarithmic}, {"db", magnitude_scale::decibels}}},
+                options.magnitude, errors);
         } else if (name == "--log-frequency") {
             options.log_frequency = true;
         } else if (name == "--output") {

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "stream/message_text.h"
-#include "text/decimal_number.h"
 
 namespace sdof_frf {
 
@@ -112,36 +111,8 @@ const command_spec run_spec{
     false,
 };
 
-// Where a number must lie.
-enum class number_range { positive, not_negative };
-
 // The most points per decade: a million, far beyond what any plot or file needs.
 constexpr int largest_points_per_decade = 1000000;
-
-// A whole decimal number in its range; false after a message naming the option and the value.
-bool read_number(const command_spec& spec, const given_option& given, number_range range, std::optional<double>& field,
-                 const error_channel& errors)
-{
-    double value = 0.0;
-    const decimal_reading reading = read_decimal_number(given.value, value);
-    const std::string shown = shown_safely(given.value);
-    const std::string_view name = given.option->name;
-    if (reading == decimal_reading::out_of_range) {
-        report_usage_error(spec, errors, {name, " takes a number within the range of a double, not \"", shown, "\""});
-        return false;
-    }
-    const bool in_range =
-        reading == decimal_reading::number && (range == number_range::positive ? value > 0.0 : value >= 0.0);
-    if (!in_range) {
-        report_usage_error(spec, errors,
-                           {name, range == number_range::positive ? " takes a number greater than 0"
-                                                                  : " takes a number of 0 or more",
-                            ", not \"", shown, "\""});
-        return false;
-    }
-    field = value;
-    return true;
-}
 
 // Exactly one kind of grid, with what it needs and nothing that contradicts it.
 bool complete_grid(const run_options& options, const error_channel& errors)
@@ -244,27 +215,20 @@ bool complete(const run_options& options, const parsed_command_line& line, const
 bool read_option(const given_option& given, run_options& options, const error_channel& errors)
 {
     const std::string_view name = given.option->name;
-    if (name == "--units") {
-        if (given.value == "english" || given.value == "metric") {
-            options.unit_system = given.value == "english" ? units::english : units::metric;
-            return true;
-        }
-        report_usage_error(run_spec, errors, {"--units takes english or metric, not \"", shown_safely(given.value), "\""});
-        return false;
-    }
-    if (name == "--mass") return read_number(run_spec, given, number_range::positive, options.mass, errors);
-    if (name == "--stiffness") return read_number(run_spec, given, number_range::positive, options.stiffness, errors);
+    if (name == "--units") return choose_of_two(run_spec, given, unit_system_words, options.unit_system, errors);
+    if (name == "--mass") return read_option_number(run_spec, given, number_range::positive, options.mass, errors);
+    if (name == "--stiffness") return read_option_number(run_spec, given, number_range::positive, options.stiffness, errors);
     if (name == "--natural-frequency")
-        return read_number(run_spec, given, number_range::positive, options.natural_frequency, errors);
+        return read_option_number(run_spec, given, number_range::positive, options.natural_frequency, errors);
     if (name == "--damping-ratio")
-        return read_number(run_spec, given, number_range::not_negative, options.damping_ratio, errors);
-    if (name == "--q") return read_number(run_spec, given, number_range::positive, options.amplification_factor, errors);
+        return read_option_number(run_spec, given, number_range::not_negative, options.damping_ratio, errors);
+    if (name == "--q") return read_option_number(run_spec, given, number_range::positive, options.amplification_factor, errors);
     if (name == "--loss-factor")
-        return read_number(run_spec, given, number_range::not_negative, options.loss_factor, errors);
+        return read_option_number(run_spec, given, number_range::not_negative, options.loss_factor, errors);
     if (name == "--functions") return read_functions(given, options, errors);
-    if (name == "--step") return read_number(run_spec, given, number_range::positive, options.frequency_step, errors);
-    if (name == "--from") return read_number(run_spec, given, number_range::not_negative, options.from, errors);
-    if (name == "--to") return read_number(run_spec, given, number_range::positive, options.to, errors);
+    if (name == "--step") return read_option_number(run_spec, given, number_range::positive, options.frequency_step, errors);
+    if (name == "--from") return read_option_number(run_spec, given, number_range::not_negative, options.from, errors);
+    if (name == "--to") return read_option_number(run_spec, given, number_range::positive, options.to, errors);
     if (name == "--points-per-decade") return read_points_per_decade(given, options, errors);
     if (name == "--frequencies") {
         options.frequencies = given.value;
@@ -280,11 +244,8 @@ bool read_option(const given_option& given, run_options& options, const error_ch
     } else if (name == "--uff") {
         options.uff = given.value;
     } else if (name == "--uff-form") {
-        if (given.value != "ascii" && given.value != "binary") {
-            report_usage_error(run_spec, errors, {"--uff-form takes ascii or binary, not \"", shown_safely(given.value), "\""});
-            return false;
-        }
-        options.uff_form = given.value == "binary" ? uff58_form::binary : uff58_form::ascii;
+        return choose_of_two<uff58_form>(run_spec, given, {{{"ascii", uff58_form::ascii}, {"binary", uff58_form::binary}}},
+                                         options.uff_form, errors);
     } else if (name == "--only-uff") {
         options.only_uff = true;
     } else if (name == "--quiet") {

@@ -23,13 +23,13 @@ std::string shown_number(double value)
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-// The index of a column that `spec` names: a 1-based number, or a name of the header.
-std::optional<std::size_t> column_named(const std::string& spec, const std::vector<std::string>& header)
+// The index of a column that `wanted` names: a 1-based number, or a name of the header.
+std::optional<std::size_t> column_named(const std::string& wanted, const std::vector<std::string>& header)
 {
     std::size_t number = 0;
-    const auto [end, error] = std::from_chars(spec.data(), spec.data() + spec.size(), number);
-    if (error == std::errc() && end == spec.data() + spec.size() && number >= 1) return number - 1;
-    const auto named = std::find(header.begin(), header.end(), spec);
+    const auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+    if (error == std::errc() && end == wanted.data() + wanted.size() && number >= 1) return number - 1;
+    const auto named = std::find(header.begin(), header.end(), wanted);
     if (named != header.end()) return static_cast<std::size_t>(named - header.begin());
     return std::nullopt;
 }
@@ -38,7 +38,7 @@ struct chosen_columns {
     std::size_t frequency, real, imag;
 };
 
-// The three columns to read; nothing, after a message, where the spec names one the table has not.
+// The three columns to read; nothing, after a message, where --columns names one the table has not.
 std::optional<chosen_columns> choose_columns(const number_table& table, const table_columns& columns,
                                              std::optional<transfer_function> function, const error_channel& errors)
 {

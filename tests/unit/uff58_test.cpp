@@ -37,7 +37,7 @@ std::string line(const char* format, auto... values)
 
 // One record: its header and points as a writer gives them; what a reader must find is
 // `frequency`, `real` and `imag` as the file's text or bytes hold them.
-struct record_spec {
+struct record_plan {
     int function_type = 4;
     int ordinate_type = complex_double;
     bool even = false;
@@ -47,19 +47,19 @@ struct record_spec {
     long long announced = -1;  // the count in record 7 when it is not the points'
 };
 
-bool is_double(const record_spec& spec) { return spec.ordinate_type == real_double || spec.ordinate_type == complex_double; }
-bool is_complex(const record_spec& spec) { return spec.ordinate_type == complex_single || spec.ordinate_type == complex_double; }
+bool is_double(const record_plan& plan) { return plan.ordinate_type == real_double || plan.ordinate_type == complex_double; }
+bool is_complex(const record_plan& plan) { return plan.ordinate_type == complex_single || plan.ordinate_type == complex_double; }
 
-std::string header_records(const record_spec& spec)
+std::string header_records(const record_plan& plan)
 {
-    const long long count = spec.announced >= 0 ? spec.announced : static_cast<long long>(spec.real.size());
+    const long long count = plan.announced >= 0 ? plan.announced : static_cast<long long>(plan.real.size());
     std::string text = "Compliance of a test\nNONE\n12-DEC-26 10:00:00\nNONE\nNONE\n";
-    text += line("%5d%10d%5d%10d %-10s%10d%4d %-10s%10d%4d", spec.function_type, 1, 1, 0, "NONE", 1, 1, "NONE", 1, 1);
-    text += line("%10d%10lld%10d%s%s%s", spec.ordinate_type, count, spec.even ? 1 : 0, field(spec.minimum, 13, 5).c_str(),
-                 field(spec.increment, 13, 5).c_str(), field(0.0, 13, 5).c_str());
+    text += line("%5d%10d%5d%10d %-10s%10d%4d %-10s%10d%4d", plan.function_type, 1, 1, 0, "NONE", 1, 1, "NONE", 1, 1);
+    text += line("%10d%10lld%10d%s%s%s", plan.ordinate_type, count, plan.even ? 1 : 0, field(plan.minimum, 13, 5).c_str(),
+                 field(plan.increment, 13, 5).c_str(), field(0.0, 13, 5).c_str());
     text += line("%10d%5d%5d%5d %-20s %-20s", 18, 0, 0, 0, "Frequency", "Hz");
-    text += line("%10d%5d%5d%5d %-20s %-20s", spec.numerator, 1, 0, 0, "Displacement", "m");
-    text += line("%10d%5d%5d%5d %-20s %-20s", spec.denominator, 0, 1, 0, "Force", "N");
+    text += line("%10d%5d%5d%5d %-20s %-20s", plan.numerator, 1, 0, 0, "Displacement", "m");
+    text += line("%10d%5d%5d%5d %-20s %-20s", plan.denominator, 0, 1, 0, "Force", "N");
     text += line("%10d%5d%5d%5d %-20s %-20s", 0, 0, 0, 0, "NONE", "NONE");
     return text;
 }
@@ -70,51 +70,51 @@ struct value_field {
     int width, precision;
 };
 
-std::vector<value_field> fields_of(const record_spec& spec)
+std::vector<value_field> fields_of(const record_plan& plan)
 {
-    const int width = is_double(spec) ? 20 : 13, precision = is_double(spec) ? 12 : 5;
+    const int width = is_double(plan) ? 20 : 13, precision = is_double(plan) ? 12 : 5;
     std::vector<value_field> fields;
-    for (std::size_t i = 0; i < spec.real.size(); ++i) {
-        if (!spec.even) fields.push_back({spec.frequency[i], 13, 5});
-        fields.push_back({spec.real[i], width, precision});
-        if (is_complex(spec)) fields.push_back({spec.imag[i], width, precision});
+    for (std::size_t i = 0; i < plan.real.size(); ++i) {
+        if (!plan.even) fields.push_back({plan.frequency[i], 13, 5});
+        fields.push_back({plan.real[i], width, precision});
+        if (is_complex(plan)) fields.push_back({plan.imag[i], width, precision});
     }
     return fields;
 }
 
 // Case 1 to 8: 6E13.5, 4E20.12, 2(E13.5,E20.12) or E13.5,2E20.12 a line.
-std::size_t fields_per_line(const record_spec& spec)
+std::size_t fields_per_line(const record_plan& plan)
 {
-    if (!is_double(spec)) return 6;
-    if (spec.even || !is_complex(spec)) return 4;
+    if (!is_double(plan)) return 6;
+    if (plan.even || !is_complex(plan)) return 4;
     return 3;
 }
 
-std::string ascii_record(const record_spec& spec)
+std::string ascii_record(const record_plan& plan)
 {
-    std::string text = "    -1\n    58\n" + header_records(spec);
-    const std::vector<value_field> fields = fields_of(spec);
+    std::string text = "    -1\n    58\n" + header_records(plan);
+    const std::vector<value_field> fields = fields_of(plan);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         text += field(fields[i].value, fields[i].width, fields[i].precision);
-        if ((i + 1) % fields_per_line(spec) == 0 || i + 1 == fields.size()) text += "\n";
+        if ((i + 1) % fields_per_line(plan) == 0 || i + 1 == fields.size()) text += "\n";
     }
     return text + "    -1\n";
 }
 
 // The values as the file's text holds them, read back by C's strtod.
-record_spec as_written(record_spec spec)
+record_plan as_written(record_plan plan)
 {
     const auto read_back = [](double value, int width, int precision) {
         return std::strtod(field(value, width, precision).c_str(), nullptr);
     };
-    const int width = is_double(spec) ? 20 : 13, precision = is_double(spec) ? 12 : 5;
-    for (std::size_t i = 0; i < spec.real.size(); ++i) {
-        spec.frequency[i] = spec.even ? read_back(spec.minimum, 13, 5) + static_cast<double>(i) * read_back(spec.increment, 13, 5)
-                                      : read_back(spec.frequency[i], 13, 5);
-        spec.real[i] = read_back(spec.real[i], width, precision);
-        spec.imag[i] = is_complex(spec) ? read_back(spec.imag[i], width, precision) : 0.0;
+    const int width = is_double(plan) ? 20 : 13, precision = is_double(plan) ? 12 : 5;
+    for (std::size_t i = 0; i < plan.real.size(); ++i) {
+        plan.frequency[i] = plan.even ? read_back(plan.minimum, 13, 5) + static_cast<double>(i) * read_back(plan.increment, 13, 5)
+                                      : read_back(plan.frequency[i], 13, 5);
+        plan.real[i] = read_back(plan.real[i], width, precision);
+        plan.imag[i] = is_complex(plan) ? read_back(plan.imag[i], width, precision) : 0.0;
     }
-    return spec;
+    return plan;
 }
 
 void put_bytes(std::string& out, std::uint64_t bits, int width, bool big_endian)
@@ -126,49 +126,49 @@ void put_bytes(std::string& out, std::uint64_t bits, int width, bool big_endian)
 }
 
 // A 58b record: the values in file order as floats or doubles of the byte order given.
-std::string binary_record(const record_spec& spec, bool big_endian, const std::string& before_data = "",
+std::string binary_record(const record_plan& plan, bool big_endian, const std::string& before_data = "",
                           long long byte_count = -1)
 {
     std::string data;
-    const int width = is_double(spec) ? 8 : 4;
-    for (const value_field& value : fields_of(spec)) {
+    const int width = is_double(plan) ? 8 : 4;
+    for (const value_field& value : fields_of(plan)) {
         if (width == 8) put_bytes(data, std::bit_cast<std::uint64_t>(value.value), 8, big_endian);
         else put_bytes(data, std::bit_cast<std::uint32_t>(static_cast<float>(value.value)), 4, big_endian);
     }
     const long long bytes = byte_count >= 0 ? byte_count : static_cast<long long>(data.size());
     return "    -1\n" + line("%6s%1s%6d%6d%12d%12lld%6d%6d%12d%12d", "58", "b", big_endian ? 2 : 1, 2, 11, bytes, 0, 0, 0, 0) +
-           header_records(spec) + before_data + data + "\n    -1\n";
+           header_records(plan) + before_data + data + "\n    -1\n";
 }
 
 // The values as a binary record of this precision holds them.
-record_spec as_stored(record_spec spec)
+record_plan as_stored(record_plan plan)
 {
-    if (!is_double(spec)) {
-        for (std::vector<double>* values : {&spec.frequency, &spec.real, &spec.imag})
+    if (!is_double(plan)) {
+        for (std::vector<double>* values : {&plan.frequency, &plan.real, &plan.imag})
             for (double& value : *values) value = static_cast<double>(static_cast<float>(value));
     }
-    if (spec.even)
-        for (std::size_t i = 0; i < spec.frequency.size(); ++i)
-            spec.frequency[i] = spec.minimum + static_cast<double>(i) * spec.increment;
-    if (!is_complex(spec)) spec.imag.assign(spec.real.size(), 0.0);
-    return spec;
+    if (plan.even)
+        for (std::size_t i = 0; i < plan.frequency.size(); ++i)
+            plan.frequency[i] = plan.minimum + static_cast<double>(i) * plan.increment;
+    if (!is_complex(plan)) plan.imag.assign(plan.real.size(), 0.0);
+    return plan;
 }
 
 // Five points of a compliance: a last line with fewer fields in every case, negative values,
 // exponents of both signs.
-record_spec compliance(int ordinate_type, bool even)
+record_plan compliance(int ordinate_type, bool even)
 {
-    record_spec spec;
-    spec.ordinate_type = ordinate_type;
-    spec.even = even;
-    spec.minimum = 2.5;
-    spec.increment = 0.25;
-    spec.frequency = {2.5, 2.75, 3.125, 3.5, 4.0625};
-    spec.real = {1.0012345678901234e-3, 1.25e-3, -3.3333333333333335e-2, -7.0e-4, -1.2345678901234567e-5};
-    spec.imag = {-1.0e-5, -2.2222222222222223e-4, -5.0e-3, -9.8765432109876543e-4, -3.0e-6};
+    record_plan plan;
+    plan.ordinate_type = ordinate_type;
+    plan.even = even;
+    plan.minimum = 2.5;
+    plan.increment = 0.25;
+    plan.frequency = {2.5, 2.75, 3.125, 3.5, 4.0625};
+    plan.real = {1.0012345678901234e-3, 1.25e-3, -3.3333333333333335e-2, -7.0e-4, -1.2345678901234567e-5};
+    plan.imag = {-1.0e-5, -2.2222222222222223e-4, -5.0e-3, -9.8765432109876543e-4, -3.0e-6};
     if (even)
-        for (std::size_t i = 0; i < spec.frequency.size(); ++i) spec.frequency[i] = 2.5 + 0.25 * static_cast<double>(i);
-    return spec;
+        for (std::size_t i = 0; i < plan.frequency.size(); ++i) plan.frequency[i] = 2.5 + 0.25 * static_cast<double>(i);
+    return plan;
 }
 
 class universal_file : public ::testing::Test {
@@ -199,7 +199,7 @@ protected:
     }
 };
 
-void expect_points(const measured_frf& found, const record_spec& expected, const std::string& what)
+void expect_points(const measured_frf& found, const record_plan& expected, const std::string& what)
 {
     ASSERT_EQ(found.frequency.size(), expected.real.size()) << what;
     for (std::size_t i = 0; i < expected.real.size(); ++i) {
@@ -240,18 +240,18 @@ TEST_F(universal_file, every_value_layout_reads_back_as_the_text_or_the_bytes_ho
         {"case 7, complex double even", complex_double, true}, {"case 8, complex double uneven", complex_double, false},
     };
     for (const layout& each : layouts) {
-        const record_spec spec = compliance(each.ordinate_type, each.even);
-        const record_spec ascii = as_written(spec);
-        const std::string text = ascii_record(spec);
+        const record_plan plan = compliance(each.ordinate_type, each.even);
+        const record_plan ascii = as_written(plan);
+        const std::string text = ascii_record(plan);
         const struct {
             std::string what, content;
-            const record_spec& expected;
+            const record_plan& expected;
         } files[] = {
             {"ASCII", text, ascii},
             {"ASCII, CR LF", with_line_ends(text, "\r\n"), ascii},
             {"ASCII, D exponents", with_d_exponents(text), ascii},
-            {"58b little endian", binary_record(spec, false), as_stored(spec)},
-            {"58b big endian", binary_record(spec, true), as_stored(spec)},
+            {"58b little endian", binary_record(plan, false), as_stored(plan)},
+            {"58b big endian", binary_record(plan, true), as_stored(plan)},
         };
         for (const auto& file : files) {
             const std::string what = std::string(each.name) + ", " + file.what;
@@ -267,10 +267,10 @@ TEST_F(universal_file, every_value_layout_reads_back_as_the_text_or_the_bytes_ho
 TEST_F(universal_file, fields_are_read_by_column_where_numbers_touch)
 {
     // Thirteen characters fill an E13.5 field: nothing stands between neighbours.
-    record_spec spec;
-    spec.ordinate_type = complex_single;
-    spec.real = {0, 0};
-    std::string text = "    -1\n    58\n" + header_records(spec);
+    record_plan plan;
+    plan.ordinate_type = complex_single;
+    plan.real = {0, 0};
+    std::string text = "    -1\n    58\n" + header_records(plan);
     text += "1.0000000E+00-2.500000E+01-3.750000E-012.0000000E+00-4.000000E-02-5.000000E-03\n    -1\n";
     const reading found = read(text);
     ASSERT_EQ(found.outcome, reading_outcome::read) << found.message;
@@ -285,9 +285,9 @@ TEST_F(universal_file, fields_are_read_by_column_where_numbers_touch)
 
 TEST_F(universal_file, not_finite_values_and_fortran_exponents_without_their_letter_are_read)
 {
-    record_spec spec;
-    spec.real = {0, 0, 0};
-    std::string text = "    -1\n    58\n" + header_records(spec);
+    record_plan plan;
+    plan.real = {0, 0, 0};
+    std::string text = "    -1\n    58\n" + header_records(plan);
     text += "  1.00000E+00                 NaN                 Inf\n";
     text += "  2.00000E+00                -inf                 nan\n";
     text += "  3.00000E+00  1.500000000000-100  2.500000000000+003\n    -1\n";
@@ -303,19 +303,19 @@ TEST_F(universal_file, not_finite_values_and_fortran_exponents_without_their_let
 
 TEST_F(universal_file, other_datasets_and_records_are_passed_over_and_the_choice_is_told)
 {
-    record_spec time_history = compliance(real_single, true);
+    record_plan time_history = compliance(real_single, true);
     time_history.function_type = 1;
     time_history.numerator = 12;
     time_history.denominator = 0;
     // A binary record passed over by its byte count, whose bytes hold what looks like the
     // closing line of a dataset.
-    record_spec tricky = compliance(complex_double, false);
+    record_plan tricky = compliance(complex_double, false);
     tricky.function_type = 1;
     tricky.real[1] = std::bit_cast<double>(std::uint64_t{0x0a00000000000000});  // ends in a line feed, little endian
     tricky.imag[1] = std::bit_cast<double>(std::uint64_t{0x000a312d20202020});  // "    -1\n\0"
-    record_spec mobility = compliance(complex_double, false);
+    record_plan mobility = compliance(complex_double, false);
     mobility.numerator = 11;
-    record_spec accelerance = compliance(complex_single, true);
+    record_plan accelerance = compliance(complex_single, true);
     accelerance.numerator = 12;
     const std::string units = "    -1\n   164\n         1SI - mks (Newton)     2\n    1.00000000000000000E+00    1.00000000000000000E+00    1.00000000000000000E+00\n    2.73150000000000000E+02\n    -1\n";
     const std::string nodes = "    -1\n  2411\n         1         1         1        11\n   0.0000000000000000E+00   0.0000000000000000E+00   0.0000000000000000E+00\n    -1\n";
@@ -342,14 +342,14 @@ TEST_F(universal_file, other_datasets_and_records_are_passed_over_and_the_choice
 
 TEST_F(universal_file, a_stray_line_end_before_binary_data_is_found_by_the_closing_line)
 {
-    const record_spec spec = compliance(complex_double, false);
+    const record_plan plan = compliance(complex_double, false);
     for (const std::string stray : {"\n", "\r\n"}) {
-        const reading found = read(binary_record(spec, false, stray));
+        const reading found = read(binary_record(plan, false, stray));
         ASSERT_EQ(found.outcome, reading_outcome::read) << found.message;
-        expect_points(found.measured, as_stored(spec), "stray " + std::to_string(stray.size()));
+        expect_points(found.measured, as_stored(plan), "stray " + std::to_string(stray.size()));
     }
     // Data whose first byte is a line feed is data, not a stray line end.
-    record_spec starts_with_line_feed = spec;
+    record_plan starts_with_line_feed = plan;
     starts_with_line_feed.frequency[0] = std::bit_cast<double>(std::uint64_t{0x3ff000000000000a});
     const reading found = read(binary_record(starts_with_line_feed, false));
     ASSERT_EQ(found.outcome, reading_outcome::read) << found.message;
@@ -370,10 +370,10 @@ TEST_F(universal_file, the_data_types_tell_the_function_or_nothing)
         {12, 9, std::nullopt},                        {8, 8, std::nullopt},  // a transmissibility's, in an FRF
     };
     for (const types_case& each : cases) {
-        record_spec spec = compliance(complex_double, false);
-        spec.numerator = each.numerator;
-        spec.denominator = each.denominator;
-        const reading found = read(ascii_record(spec));
+        record_plan plan = compliance(complex_double, false);
+        plan.numerator = each.numerator;
+        plan.denominator = each.denominator;
+        const reading found = read(ascii_record(plan));
         ASSERT_EQ(found.outcome, reading_outcome::read) << found.message;
         EXPECT_EQ(found.measured.function, each.function) << each.numerator << " over " << each.denominator;
     }
@@ -381,22 +381,22 @@ TEST_F(universal_file, the_data_types_tell_the_function_or_nothing)
 
 TEST_F(universal_file, faults_are_refused_with_the_file_the_record_and_the_place)
 {
-    const record_spec good = compliance(complex_double, false);
-    record_spec time_history = good;
+    const record_plan good = compliance(complex_double, false);
+    record_plan time_history = good;
     time_history.function_type = 1;
-    record_spec transmissibility = good;
+    record_plan transmissibility = good;
     transmissibility.function_type = 5;
-    record_spec short_of_values = good;
+    record_plan short_of_values = good;
     short_of_values.announced = 6;
-    record_spec not_rising = good;
+    record_plan not_rising = good;
     not_rising.frequency = {1.0, 1.000001, 1.0000012, 1.5, 2.0};  // 1.00000 twice in E13.5
-    record_spec not_rising_binary = not_rising;
+    record_plan not_rising_binary = not_rising;
     not_rising_binary.frequency[2] = 1.000001;
-    record_spec odd_type = good;
+    record_plan odd_type = good;
     odd_type.ordinate_type = 3;
     // Ten digits of values announced, and their bytes: a reader that believed them before
     // reading would ask for 240 GB.
-    record_spec endless = good;
+    record_plan endless = good;
     endless.announced = 9999999999LL;
     std::string text_for_a_number = ascii_record(good);
     text_for_a_number.replace(text_for_a_number.find(" 1.250000000000E-03"), 19, "           1.25e-3x");

@@ -1,11 +1,11 @@
 #include "fit/fit_picture.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "stream/gnuplot_run.h"
 #include "stream/message_text.h"
+#include "text/gnuplot_text.h"
 
 namespace sdof_frf {
 
@@ -17,61 +17,19 @@ constexpr std::size_t model_points = 2000, largest_measured_points = 4000;
 // The picture: 1800 pixels wide, text no smaller than 1/120 of that.
 constexpr int text_size = 16;
 
-void append_number(std::string& script, double value)
-{
-    if (!std::isfinite(value)) {
-        script += "NaN";
-        return;
-    }
-    char text[32];
-    script.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-std::string shown(double value)
-{
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 4).ptr);
-}
-
-std::string quoted(std::string_view text)
-{
-    std::string result = "'";
-    for (char c : text) result += c == '\'' ? std::string("''") : std::string(1, c);
-    return result + "'";
-}
-
 // A block of frequency, magnitude, lag-positive phase in degrees, real and imaginary part.
 void append_point(std::string& script, double frequency, complex_value value)
 {
-    append_number(script, frequency);
+    append_gnuplot_number(script, frequency);
     script += ' ';
-    append_number(script, std::abs(value));
+    append_gnuplot_number(script, std::abs(value));
     script += ' ';
-    append_number(script, value == complex_value(0.0, 0.0) ? NAN : -std::arg(value) * 180.0 / pi);
+    append_gnuplot_number(script, value == complex_value(0.0, 0.0) ? NAN : -std::arg(value) * 180.0 / pi);
     script += ' ';
-    append_number(script, value.real());
+    append_gnuplot_number(script, value.real());
     script += ' ';
-    append_number(script, value.imag());
+    append_gnuplot_number(script, value.imag());
     script += '\n';
-}
-
-// A tick step of 1, 2 or 5 times a power of ten that gives two or three ticks over `span`.
-double tick_step_for(double span)
-{
-    const double decade = std::pow(10.0, std::floor(std::log10(span / 2.0)));
-    for (double multiple : {1.0, 2.0, 5.0})
-        if (span / (multiple * decade) <= 3.0) return multiple * decade;
-    return 10.0 * decade;
-}
-
-std::string terminal_for(const std::string& named)
-{
-    if (named.ends_with(".png"))
-        return "set terminal pngcairo size 1800,650 noenhanced font 'sans," + std::to_string(text_size) +
-               "' background rgb 'white'\n";
-    if (named.ends_with(".pdf")) return "set terminal pdfcairo size 25cm,9cm noenhanced font 'sans,8'\n";
-    return "set terminal svg size 1800,650 dynamic noenhanced font 'sans," + std::to_string(text_size) +
-           "' background rgb 'white'\n";
 }
 
 }  // namespace
@@ -81,7 +39,7 @@ bool fit_pictures_drawable() { return true; }
 bool draw_fit_picture(const fit_options& options, const measured_frf& measured, const fit_result& fit,
                       const std::string& named, const std::string& path, const error_channel& errors)
 {
-    std::string script = terminal_for(named) + "set encoding utf8\nset output " + quoted(path) + "\n";
+    std::string script = gnuplot_terminal(picture_format_of(named), 1800, 650, text_size, 9) + "set encoding utf8\nset output " + gnuplot_quoted(path) + "\n";
     script += "$measured << EOD\n";
     const std::size_t stride = fit.used.size() / largest_measured_points + 1;
     for (std::size_t i = 0; i < fit.used.size(); i += stride) {
@@ -107,7 +65,7 @@ bool draw_fit_picture(const fit_options& options, const measured_frf& measured, 
     }
     const std::string name(entry_of(fit.model.function).name);
     script += "set multiplot title " +
-              quoted("sdof_frf_fit: fn " + shown(fit.natural_frequency.value) + " Hz, ζ " + shown(fit.damping_ratio.value) +
+              gnuplot_quoted("sdof_frf_fit: fn " + axis_style_number(fit.natural_frequency.value) + " Hz, ζ " + axis_style_number(fit.damping_ratio.value) +
                      " (" + name + " in " + shown_as_text(options.input) + ")") +
               " font 'sans,20'\n";
     script += "set grid\nset key below horizontal\nset bmargin 6\nset xlabel 'frequency (Hz)'\n";
@@ -115,13 +73,13 @@ bool draw_fit_picture(const fit_options& options, const measured_frf& measured, 
     const std::string measured_style = " with points pointtype 7 pointsize 0.6 linecolor rgb '#0072B2' title 'measured'";
     const std::string model_style = " with lines linewidth 2 linecolor rgb '#D55E00' title 'fitted'";
     script += "set origin 0,0\nset size 0.36,0.93\nset logscale y\nset format y '%g'\nset title " +
-              quoted(std::string(entry_of(fit.model.function).title) + ": magnitude") + "\nset ylabel 'magnitude'\n";
+              gnuplot_quoted(std::string(entry_of(fit.model.function).title) + ": magnitude") + "\nset ylabel 'magnitude'\n";
     script += "plot $measured using 1:2" + measured_style + ", $model using 1:2" + model_style + "\n";
     // One legend, below the magnitude; the other panels keep the same room below them.
     script += "set key off\nset bmargin 5\n";
     script += "set origin 0.36,0\nset size 0.36,0.93\nunset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n"
               "set title " +
-              quoted(std::string(entry_of(fit.model.function).title) + ": phase") +
+              gnuplot_quoted(std::string(entry_of(fit.model.function).title) + ": phase") +
               "\nset ylabel 'phase (degrees, lag positive)'\n";
     script += "plot $measured using 1:3" + measured_style + ", $model using 1:3" + model_style + "\n";
     script += "set origin 0.72,0\nset size 0.28,0.93\nunset logscale x\nset autoscale y\nset ytics auto\n"
@@ -129,7 +87,7 @@ bool draw_fit_picture(const fit_options& options, const measured_frf& measured, 
     // The panel is narrow: a few ticks leave room for each label.
     if (std::isfinite(real_high - real_low) && real_high > real_low) {
         script += "set xtics ";
-        append_number(script, tick_step_for(real_high - real_low));
+        append_gnuplot_number(script, tick_step_for(real_high - real_low));
         script += "\n";
     }
     script += "plot $measured using 4:5" + measured_style + ", $model using 4:5" + model_style + "\n";

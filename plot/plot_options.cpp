@@ -94,13 +94,6 @@ bool read_panels(const given_option& given, std::vector<panel_item>& panels, con
     }
 }
 
-picture_format format_of(const std::string& output)
-{
-    if (output.ends_with(".png")) return picture_format::png;
-    if (output.ends_with(".pdf")) return picture_format::pdf;
-    return picture_format::svg;
-}
-
 }  // namespace
 
 const command_spec& plot_command_spec() { return plot_spec; }
@@ -144,7 +137,7 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
                                                                      : ".";
         options.output = options.folders.size() == 1 ? single + "/sdof_frf_plots.svg" : "sdof_frf_plots.svg";
     }
-    options.format = format_of(options.output);
+    options.format = picture_format_of(options.output);
     return command_line_verdict::run;
 }
 

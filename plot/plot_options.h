@@ -8,6 +8,7 @@
 #include "options/command_line.h"
 #include "results/function_catalogue.h"
 #include "stream/error_report.h"
+#include "text/gnuplot_text.h"
 #include "units/units.h"
 
 namespace sdof_frf {
@@ -16,7 +17,6 @@ namespace sdof_frf {
 enum class magnitude_scale { logarithmic, decibels };
 
 // The picture's format, from its file name's extension: .png and .pdf, SVG otherwise.
-enum class picture_format { svg, png, pdf };
 
 // A panel of the picture: a function's magnitude over its phase, or the compliance's Nyquist plot.
 struct panel_item {

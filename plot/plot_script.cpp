@@ -1,46 +1,14 @@
 #include "plot/plot_script.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "stream/message_text.h"
+#include "text/gnuplot_text.h"
 
 namespace sdof_frf {
 
 namespace {
-
-void append_number(std::string& script, double value)
-{
-    if (!std::isfinite(value)) {
-        script += "NaN";
-        return;
-    }
-    char text[32];
-    script.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-std::string number_text(double value)
-{
-    std::string text;
-    append_number(text, value);
-    return text;
-}
-
-// A gnuplot string in single quotes, in which a quote is written twice.
-std::string quoted(std::string_view text)
-{
-    std::string result = "'";
-    for (char c : text) result += c == '\'' ? std::string("''") : std::string(1, c);
-    return result + "'";
-}
-
-// A number of the legend or a title as the axes print theirs ("%g" with 4 digits: 1e-05).
-std::string shown_number(double value)
-{
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 4).ptr);
-}
 
 // The unit of a function's magnitude in the picture's units; one that is the same in both
 // systems (a ratio, s²) whatever they are.
@@ -102,7 +70,7 @@ void append_data_block(std::string& script, const std::string& name, const curve
     script.append(name).append(" << EOD\n");
     for (const drawn_point& point : curve.kept) {
         for (double value : point.column) {
-            append_number(script, value);
+            append_gnuplot_number(script, value);
             script += ' ';
         }
         script += '\n';
@@ -151,7 +119,7 @@ std::string range_command(char axis, double low, double high, bool logarithmic, 
         double bottom = low / 10.0, top = high * 10.0;
         if (top > widest) top = widest;
         if (!(bottom > 0.0)) bottom = low;
-        return "set " + name + "range [" + number_text(bottom) + ":" + number_text(top) + "]\n";
+        return "set " + name + "range [" + gnuplot_number(bottom) + ":" + gnuplot_number(top) + "]\n";
     }
     // A linear axis needs a span of about 1e-300 or more: a narrower one shows nothing.
     constexpr double narrowest_half = 1e-299;
@@ -165,7 +133,7 @@ std::string range_command(char axis, double low, double high, bool logarithmic, 
     half = half > size * 1e-9 ? half * 1.1 : (size > 0.0 ? size * 0.1 : 1.0);
     half = std::fmax(half, narrowest_half);
     double bottom = std::fmax(middle - half, -widest), top = std::fmin(middle + half, widest);
-    return "set " + name + "range [" + number_text(bottom) + ":" + number_text(top) + "]\n";
+    return "set " + name + "range [" + gnuplot_number(bottom) + ":" + gnuplot_number(top) + "]\n";
 }
 
 // On a logarithmic axis gnuplot labels every decade; a panel has room for a few labels at the
@@ -221,16 +189,6 @@ void plot_panel(std::string& script, const panel_extent& extent, panel_axes axes
     script += "plot " + clauses + "\n";
 }
 
-// A tick step of 1, 2 or 5 times a power of ten that gives two or three ticks over `span`: the
-// Nyquist panel, kept to equal scales, may be narrow, and its labels long ("-0.003").
-double tick_step_for(double span)
-{
-    const double decade = std::pow(10.0, std::floor(std::log10(span / 2.0)));  // span / decade in [2, 20)
-    for (double multiple : {1.0, 2.0, 5.0})
-        if (span / (multiple * decade) <= 3.0) return multiple * decade;
-    return 10.0 * decade;
-}
-
 // The dashed line of each run's natural frequency, in the run's colour, where the panel's
 // range holds it: outside it gnuplot would draw the line over the labels.
 void mark_natural_frequencies(std::string& script, const std::vector<plot_run>& runs, const panel_extent& extent)
@@ -240,7 +198,7 @@ void mark_natural_frequencies(std::string& script, const std::vector<plot_run>& 
     for (std::size_t run = 0; run < runs.size(); ++run) {
         const double natural_frequency = runs[run].data->natural_frequency;
         if (!(natural_frequency >= extent.x_low && natural_frequency <= extent.x_high)) continue;
-        script += "set arrow from " + number_text(natural_frequency) + ", graph 0 to " + number_text(natural_frequency) +
+        script += "set arrow from " + gnuplot_number(natural_frequency) + ", graph 0 to " + gnuplot_number(natural_frequency) +
                   ", graph 1 nohead dashtype 2 linewidth 1.2 linecolor rgb '" +
                   colours_of(run, runs.size()).natural_frequency + "'\n";
     }
@@ -286,9 +244,9 @@ std::vector<panel_curve> curves_of(const std::vector<plot_run>& runs, int panel,
 std::string system_of(const plot_data& data)
 {
     const double fn = data.natural_frequency, zeta = data.damping_ratio, eta = data.loss_factor;
-    const std::string damping = !std::isnan(eta) ? "η " + shown_number(eta)
-                                                 : "ζ " + (std::isnan(zeta) ? std::string("?") : shown_number(zeta));
-    return "fn " + (std::isnan(fn) ? std::string("?") : shown_number(fn) + " Hz") + ", " + damping;
+    const std::string damping = !std::isnan(eta) ? "η " + axis_style_number(eta)
+                                                 : "ζ " + (std::isnan(zeta) ? std::string("?") : axis_style_number(zeta));
+    return "fn " + (std::isnan(fn) ? std::string("?") : axis_style_number(fn) + " Hz") + ", " + damping;
 }
 
 // "FOLDER: fn 5.033 Hz, ζ 0.05", and what the picture did with its units.
@@ -303,9 +261,9 @@ std::string run_label(const plot_run& run)
 std::string shared_by(const std::vector<plot_run>& runs)
 {
     auto same = [&runs](double plot_data::*field) {
-        const std::string first = shown_number((*runs.front().data).*field);
+        const std::string first = axis_style_number((*runs.front().data).*field);
         for (const plot_run& run : runs)
-            if (std::isnan((*run.data).*field) || shown_number((*run.data).*field) != first) return std::string();
+            if (std::isnan((*run.data).*field) || axis_style_number((*run.data).*field) != first) return std::string();
         return first;
     };
     std::string shared;
@@ -349,21 +307,21 @@ void append_function_panels(std::string& script, const std::vector<plot_run>& ru
     const panel_extent magnitude = combined_extent(runs, magnitude_panel(each));
     place(script, {x, y + half, layout.width, half});
     mark_natural_frequencies(script, runs, magnitude);
-    script += "set title " + quoted(std::string(function.title) + ": magnitude") + "\n";
+    script += "set title " + gnuplot_quoted(std::string(function.title) + ": magnitude") + "\n";
     script += log_magnitude ? "set logscale y\n" : "unset logscale y\n";
     script += "set ytics auto\nset format y '%g'\n";
-    script += "set ylabel " + quoted(magnitude_label(function, options, labelled)) + "\n";
+    script += "set ylabel " + gnuplot_quoted(magnitude_label(function, options, labelled)) + "\n";
     plot_panel(script, magnitude, {log_x, log_magnitude, false, true},
-               curves_of(runs, magnitude_panel(each), " title " + quoted(std::string(function.name) + " magnitude")));
+               curves_of(runs, magnitude_panel(each), " title " + gnuplot_quoted(std::string(function.name) + " magnitude")));
 
     const panel_extent phase = combined_extent(runs, phase_panel(each));
     place(script, {x, y, layout.width, half});
     mark_natural_frequencies(script, runs, phase);
-    script += "set title " + quoted(std::string(function.title) + ": phase") + "\n";
+    script += "set title " + gnuplot_quoted(std::string(function.title) + ": phase") + "\n";
     script += "unset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n";
     script += "set ylabel 'phase (degrees, lag positive)'\n";
     plot_panel(script, phase, {log_x, false, true, true},
-               curves_of(runs, phase_panel(each), " title " + quoted(std::string(function.name) + " phase")));
+               curves_of(runs, phase_panel(each), " title " + gnuplot_quoted(std::string(function.name) + " phase")));
     script += "set autoscale y\nset ytics auto\n";
 }
 
@@ -384,12 +342,12 @@ void append_nyquist_panel(std::string& script, const std::vector<plot_run>& runs
     script += "set rmargin 6\n";
     // The panel is narrow: a few ticks leave room for each label.
     if (nyquist.drawable > 1 && std::isfinite(real_span) && real_span > 0.0)
-        script += "set xtics " + number_text(tick_step_for(real_span)) + "\n";
+        script += "set xtics " + gnuplot_number(tick_step_for(real_span)) + "\n";
     if (nyquist.drawable > 1 && std::isfinite(imaginary_span) && imaginary_span > 0.0)
-        script += "set ytics " + number_text(tick_step_for(imaginary_span / 2.0)) + "\n";
+        script += "set ytics " + gnuplot_number(tick_step_for(imaginary_span / 2.0)) + "\n";
     script += "set title 'Compliance: Nyquist plot'\n";
-    script += "set xlabel " + quoted("real part" + unit_suffix(compliance, labelled)) + "\n";
-    script += "set ylabel " + quoted("imaginary part" + unit_suffix(compliance, labelled)) + "\n";
+    script += "set xlabel " + gnuplot_quoted("real part" + unit_suffix(compliance, labelled)) + "\n";
+    script += "set ylabel " + gnuplot_quoted("imaginary part" + unit_suffix(compliance, labelled)) + "\n";
     plot_panel(script, nyquist, {false, false, false, false},
                curves_of(runs, nyquist_panel, " title 'compliance Nyquist'"));
     script += "set size noratio\nunset rmargin\nset xtics auto\nset ytics auto\nset xlabel 'frequency (Hz)'\n";
@@ -408,27 +366,8 @@ void append_legend(std::string& script, const std::vector<plot_run>& runs, doubl
     std::string entries;
     for (std::size_t run = 0; run < runs.size(); ++run)
         entries += ", keyentry with lines linewidth 3 linecolor rgb '" + std::string(comparison_colours[run]) +
-                   "' title " + quoted(run_label(runs[run]));
+                   "' title " + gnuplot_quoted(run_label(runs[run]));
     script += "plot 2 notitle" + entries + "\n";
-}
-
-// The drawing's terminal: its format, its size, and fonts no smaller than 1/120 of its width, so
-// that the text stays readable when the figure is shrunk onto a report page.
-// Two rows of cells keep the picture's proportions of 1800 × 1300; more rows make it taller.
-std::string terminal_for(picture_format format, int rows)
-{
-    const std::string height = std::to_string(row_height * rows);
-    switch (format) {
-    case picture_format::png:
-        return "set terminal pngcairo size " + std::to_string(picture_width) + "," + height + " noenhanced font 'sans," +
-               std::to_string(text_size) + "' background rgb 'white'\n";
-    case picture_format::pdf:
-        // Points on a page 25 cm wide: 709 of them, text of 8 points and more.
-        return "set terminal pdfcairo size 25cm," + std::to_string(9 * rows) + "cm noenhanced font 'sans,8'\n";
-    case picture_format::svg: break;
-    }
-    return "set terminal svg size " + std::to_string(picture_width) + "," + height + " dynamic noenhanced font 'sans," +
-           std::to_string(text_size) + "' background rgb 'white'\n";
 }
 
 }  // namespace
@@ -442,15 +381,15 @@ std::string make_plot_script(const std::vector<plot_run>& runs, const plot_optio
     const int columns = count < 4 ? count : 4;
     const int rows = (count + columns - 1) / columns;
     const double height = static_cast<double>(row_height * rows);
-    std::string script = terminal_for(options.format, rows);
+    std::string script = gnuplot_terminal(options.format, picture_width, row_height * rows, text_size, 9 * rows);
     script += "set encoding utf8\n";
-    script += "set output " + quoted(picture_path) + "\n";
+    script += "set output " + gnuplot_quoted(picture_path) + "\n";
     for (std::size_t run = 0; run < runs.size(); ++run)
         for (int panel = 0; panel < panel_count; ++panel)
             append_data_block(script, data_block_name(run, runs.size(), panel), runs[run].data->curves[panel]);
 
     const int title_size = options.format == picture_format::pdf ? 10 : heading_size;
-    script += "set multiplot title " + quoted(heading_of(runs)) + " font 'sans," + std::to_string(title_size) + "'\n";
+    script += "set multiplot title " + gnuplot_quoted(heading_of(runs)) + " font 'sans," + std::to_string(title_size) + "'\n";
     script += "set grid\nset key off\nset xlabel 'frequency (Hz)'\n";
     // '%g' keeps decade labels short at any step (1e-05, 0.0001, …), so they never run together.
     script += options.log_frequency ? "set logscale x\nset format x '%g'\n" : "unset logscale x\n";

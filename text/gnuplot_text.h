@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sdof_frf {
+
+// The texts of the gnuplot scripts behind every picture: the plot's and the fit's.
+
+enum class picture_format { svg, png, pdf };
+
+// The format a picture's name asks for: .png and .pdf, SVG otherwise.
+picture_format picture_format_of(std::string_view path);
+
+// "set terminal …": `width` × `height` pixels with fonts of `text_size` for SVG and PNG
+// (white, no enhanced text: names appear as they are); PDF 25 cm wide and `pdf_height_cm`
+// high, with text of 8 points.
+std::string gnuplot_terminal(picture_format format, int width, int height, int text_size, int pdf_height_cm);
+
+// A number as data or a command takes it: the shortest text that reads back as the same double,
+// NaN for what is not finite (gnuplot leaves such a point out).
+void append_gnuplot_number(std::string& script, double value);
+std::string gnuplot_number(double value);
+
+// A gnuplot string in single quotes, in which a quote is written twice.
+std::string gnuplot_quoted(std::string_view text);
+
+// A number of a legend or a title as the axes print theirs ("%g" with 4 digits: 1e-05).
+std::string axis_style_number(double value);
+
+// A tick step of 1, 2 or 5 times a power of ten that gives two or three ticks over `span`.
+double tick_step_for(double span);
+
+}  // namespace sdof_frf

@@ -5,19 +5,13 @@
 
 #include "stream/message_text.h"
 #include "text/decimal_number.h"
+#include "text/trimming.h"
 
 namespace sdof_frf {
 
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 bool lower_case_equal(std::string_view text, std::string_view lower)
 {
@@ -35,7 +29,7 @@ void split(std::string_view line, bool comma_separated, std::vector<std::string_
     if (comma_separated) {
         for (;;) {
             const std::size_t comma = line.find(',');
-            fields.push_back(trimmed(line.substr(0, comma)));
+            fields.push_back(trimmed_of_blanks(line.substr(0, comma)));
             if (comma == std::string_view::npos) return;
             line.remove_prefix(comma + 1);
         }
@@ -59,7 +53,7 @@ table_row next_content_line(number_table& table, std::string_view& line, const e
             report_unreadable(errors, table.lines);
             return table_row::problem;
         }
-        const std::string_view content = trimmed(line);
+        const std::string_view content = trimmed_of_blanks(line);
         if (!content.empty() && !content.starts_with('#')) {
             line = content;
             table.line_number = table.lines.lines_read;

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <span>
 
+#include "formats/number_table.h"
 #include "stream/line_reader.h"
 #include "stream/message_text.h"
+#include "text/trimming.h"
 
 namespace sdof_frf {
 
@@ -278,13 +279,6 @@ void end_uff58_record(text_stream& file, uff58_writer& writer)
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // Columns `first` (1-based) on, `width` of them, of a line that may end before them.
 std::string_view columns(std::string_view line, std::size_t first, std::size_t width)
 {
@@ -295,57 +289,36 @@ std::string_view columns(std::string_view line, std::size_t first, std::size_t w
 // "    -1": -1 in the first six columns, nothing after them.
 bool is_delimiter(std::string_view line)
 {
-    return trimmed(columns(line, 1, 6)) == "-1" && trimmed(line.substr(std::min<std::size_t>(6, line.size()))).empty();
+    return trimmed_of_blanks(columns(line, 1, 6)) == "-1" && trimmed_of_blanks(line.substr(std::min<std::size_t>(6, line.size()))).empty();
 }
 
 bool read_integer(std::string_view field, long long& value)
 {
-    field = trimmed(field);
+    field = trimmed_of_blanks(field);
     if (field.starts_with('+')) field.remove_prefix(1);
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
     return !field.empty() && error == std::errc() && end == field.data() + field.size();
 }
 
-char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower_case(x) == lower_case(y); });
-}
-
 // A Fortran real: E or D exponents, an exponent without its letter ("1.5-100"), NaN and
-// infinities in any letter case. Values beyond the doubles' range are refused.
+// infinities in any letter case (as a table's numbers). Values beyond the doubles' range are
+// refused.
 bool read_real(std::string_view field, double& value)
 {
-    field = trimmed(field);
-    if (field.empty()) return false;
-    std::string_view unsigned_field = field;
-    const bool negative = field.front() == '-';
-    if (negative || field.front() == '+') unsigned_field.remove_prefix(1);
-    if (equal_ignoring_case(unsigned_field, "nan")) {
-        value = std::numeric_limits<double>::quiet_NaN();
-        return true;
-    }
-    if (equal_ignoring_case(unsigned_field, "inf") || equal_ignoring_case(unsigned_field, "infinity")) {
-        value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-        return true;
-    }
+    field = trimmed_of_blanks(field);
     // A field is at most 20 columns; the exponent letter may be added.
     char text[48];
-    if (unsigned_field.empty() || unsigned_field.size() > 40) return false;
+    if (field.empty() || field.size() > 40) return false;
     std::size_t length = 0;
-    if (negative) text[length++] = '-';
-    for (std::size_t i = 0; i < unsigned_field.size(); ++i) {
-        char c = unsigned_field[i];
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        char c = field[i];
         if (c == 'D' || c == 'd') c = 'E';
         // A sign after a digit starts an exponent whose letter Fortran left out.
-        const bool after_digit = i > 0 && unsigned_field[i - 1] >= '0' && unsigned_field[i - 1] <= '9';
+        const bool after_digit = i > 0 && field[i - 1] >= '0' && field[i - 1] <= '9';
         if ((c == '+' || c == '-') && after_digit) text[length++] = 'E';
         text[length++] = c;
     }
-    const auto [end, error] = std::from_chars(text, text + length, value, std::chars_format::general);
-    return end == text + length && error == std::errc() && std::isfinite(value);
+    return read_table_number(std::string_view(text, length), value) == field_reading::number;
 }
 
 // The most values a record may announce: far beyond any file, and small enough that their
@@ -477,7 +450,7 @@ bool read_header_fields(const scan& at, const std::string (&lines)[11], record_h
 bool read_header(const scan& at, std::string_view identifier, record_header& header)
 {
     header.first_line = at.reader.lines_read;
-    header.binary = identifier.size() > 6 && lower_case(identifier[6]) == 'b';
+    header.binary = identifier.size() > 6 && (identifier[6] == 'b' || identifier[6] == 'B');
     if (header.binary && !read_binary_identifier(at, identifier, header)) return false;
     std::string lines[11];
     std::string_view line;
@@ -577,10 +550,10 @@ bool read_ascii_values(const scan& at, point_gatherer& gatherer)
         for (std::size_t field = 0; column < line.size() && read < wanted; ++field) {
             const std::string_view text = line.substr(column, widths[field % widths.size()]);
             column += text.size();
-            if (trimmed(text).empty() && column >= line.size()) break;
+            if (trimmed_of_blanks(text).empty() && column >= line.size()) break;
             double value = 0.0;
             if (!read_real(text, value)) {
-                report_error(at.errors, {at_line(at, header, at.reader.lines_read), "\"", shown_safely(trimmed(text)),
+                report_error(at.errors, {at_line(at, header, at.reader.lines_read), "\"", shown_safely(trimmed_of_blanks(text)),
                                          "\" is not a number"});
                 return false;
             }
@@ -609,7 +582,7 @@ bool closing_line_at(std::string_view ahead)
 {
     if (ahead.starts_with("\r\n")) ahead.remove_prefix(2);
     else if (ahead.starts_with('\n')) ahead.remove_prefix(1);
-    if (ahead.size() < 6 || trimmed(ahead.substr(0, 6)) != "-1") return false;
+    if (ahead.size() < 6 || trimmed_of_blanks(ahead.substr(0, 6)) != "-1") return false;
     for (char c : ahead.substr(6)) {
         if (c == '\n') return true;
         if (c != ' ' && c != '\r') return false;

@@ -26,17 +26,6 @@ inline const std::string banner =
     "\n for a single-degree-of-freedom system subjected to "
     "\n an excitation force.\n";
 
-inline const std::string listing =
-    "\n\n Output Files: \n\n"
-    "  nd_compliance_complex.out \n  nd_compliance_magnitude_phase.out \n\n"
-    "  compliance_complex.out \n  compliance_magnitude_phase.out \n\n"
-    "  dynamic_stiffness_complex.out \n  dynamic_stiffness_magnitude_phase.out \n\n"
-    "  mobility_complex.out \n  mobility_magnitude_phase.out \n\n"
-    "  mechanical_impedance_complex.out \n  mechanical_impedance_magnitude_phase.out \n\n"
-    "  accelerance_complex.out \n  accelerance_magnitude_phase.out \n\n"
-    "  apparent_mass_complex.out \n  apparent_mass_magnitude_phase.out \n\n"
-    "\n (nd = non-dimensional) \n";
-
 inline const std::string closing_prompt = "\n Press any key to exit";
 
 // A command line written as blank-separated words, as its arguments.

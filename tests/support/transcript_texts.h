@@ -24,3 +24,15 @@ inline const std::string typical_dialogue = units_prompts + method_prompts + "\n
                                             "\n     fn=   5.033 Hz      \n"
                                             "      Q=      10 Hz      \n"
                                             "   damp=    0.05 Hz      \n";
+
+// The listing of the fourteen files after a run.
+inline const std::string listing =
+    "\n\n Output Files: \n\n"
+    "  nd_compliance_complex.out \n  nd_compliance_magnitude_phase.out \n\n"
+    "  compliance_complex.out \n  compliance_magnitude_phase.out \n\n"
+    "  dynamic_stiffness_complex.out \n  dynamic_stiffness_magnitude_phase.out \n\n"
+    "  mobility_complex.out \n  mobility_magnitude_phase.out \n\n"
+    "  mechanical_impedance_complex.out \n  mechanical_impedance_magnitude_phase.out \n\n"
+    "  accelerance_complex.out \n  accelerance_magnitude_phase.out \n\n"
+    "  apparent_mass_complex.out \n  apparent_mass_magnitude_phase.out \n\n"
+    "\n (nd = non-dimensional) \n";

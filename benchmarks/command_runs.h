@@ -10,6 +10,25 @@
 
 namespace sdof_frf {
 
+// The run of a million points that the fit and the universal file are measured on: metric,
+// 1 kg, 1000 N/m, damping ratio 0.02, 0.1 Hz to 1 kHz at 250,000 points a decade (1,000,001
+// points); no summary, and no output until the caller names one.
+inline constexpr double million_run_points = 1000001.0;
+
+inline run_options million_point_run()
+{
+    run_options options;
+    options.unit_system = units::metric;
+    options.mass = 1.0;
+    options.stiffness = 1000.0;
+    options.damping_ratio = 0.02;
+    options.points_per_decade = 250000;
+    options.from = 0.1;
+    options.to = 1000.0;
+    options.quiet = true;
+    return options;
+}
+
 inline void time_run_command(benchmark::State& state, const run_options& options, double items)
 {
     auto output = std::make_unique<text_stream>();

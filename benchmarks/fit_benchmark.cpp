@@ -14,26 +14,15 @@ namespace {
 
 using namespace sdof_frf;
 
-// 1,000,001 points: 0.1 Hz to 1 kHz, 250,000 points a decade.
-constexpr double points = 1000001.0;
+constexpr double points = million_run_points;
 
-run_options table_run(const std::string& table)
+void write_table(benchmark::State& state, const std::string& table)
 {
-    run_options options;
-    options.unit_system = units::metric;
-    options.mass = 1.0;
-    options.stiffness = 1000.0;
-    options.damping_ratio = 0.02;
-    options.points_per_decade = 250000;
-    options.from = 0.1;
-    options.to = 1000.0;
+    run_options options = million_point_run();
     options.csv = table;
     options.only_csv = true;
-    options.quiet = true;
-    return options;
+    time_run_command(state, options, points);
 }
-
-void write_table(benchmark::State& state, const std::string& table) { time_run_command(state, table_run(table), points); }
 
 void fit_table(benchmark::State& state, const std::string& table)
 {

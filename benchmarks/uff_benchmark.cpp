@@ -18,26 +18,12 @@ namespace {
 
 using namespace sdof_frf;
 
-// 1,000,001 points: 0.1 Hz to 1 kHz, 250,000 points a decade; sdof_frf's seven functions.
-constexpr double points = 1000001.0;
-
-run_options grid_run()
-{
-    run_options options;
-    options.unit_system = units::metric;
-    options.mass = 1.0;
-    options.stiffness = 1000.0;
-    options.damping_ratio = 0.02;
-    options.points_per_decade = 250000;
-    options.from = 0.1;
-    options.to = 1000.0;
-    options.quiet = true;
-    return options;
-}
+// The million-point run, with sdof_frf's seven functions.
+constexpr double points = million_run_points;
 
 void write_table(benchmark::State& state, const std::string& table)
 {
-    run_options options = grid_run();
+    run_options options = million_point_run();
     options.csv = table;
     options.only_csv = true;
     time_run_command(state, options, points);
@@ -45,7 +31,7 @@ void write_table(benchmark::State& state, const std::string& table)
 
 void write_uff(benchmark::State& state, const std::string& file, uff58_form form)
 {
-    run_options options = grid_run();
+    run_options options = million_point_run();
     options.uff = file;
     options.uff_form = form;
     options.only_uff = true;
@@ -56,7 +42,7 @@ void write_uff(benchmark::State& state, const std::string& file, uff58_form form
 // fopen'ed file, between the lines that open and close each record (its header left out).
 void write_uff_plainly(benchmark::State& state, const std::string& file)
 {
-    const run_options options = grid_run();
+    const run_options options = million_point_run();
     const system_parameters model = model_of(options);
     std::vector<double> list;
     const frequency_grid grid = make_run_grid(options, model, list, {2, "bench", "\n"});

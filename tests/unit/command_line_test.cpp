@@ -83,4 +83,21 @@ TEST(command_line, help_puts_each_option_s_text_in_one_column)
     EXPECT_NE(help.find("\n  --help                   show this text\n"), std::string::npos);
 }
 
+// The README says what its first command installs: exactly the build set of the package script
+// (which CI checks against what configuring the commands finds).
+TEST(command_line, the_readme_names_the_packages_its_first_command_installs)
+{
+    const std::string script = source_file("packaging/install_packages.sh");
+    const std::smatch set = [&script] {
+        std::smatch found;
+        std::regex_search(script, found, std::regex(R"(\nbuild_packages=\(([^)]*)\))"));
+        return found;
+    }();
+    ASSERT_FALSE(set.empty());
+    const std::string readme = std::regex_replace(source_file("README.md"), std::regex(R"(\s+)"), " ");
+    std::smatch listed;
+    ASSERT_TRUE(std::regex_search(readme, listed, std::regex(R"(where they are missing: `([^`]*)`\):)")));
+    EXPECT_EQ(listed[1].str(), std::regex_replace(set[1].str(), std::regex(R"(\s+)"), " "));
+}
+
 }  // namespace

@@ -5,44 +5,81 @@
 #include <cmath>
 #include <limits>
 
+#include "fitting/fit_points.h"
+#include "fitting/fit_start.h"
+#include "fitting/fit_statistics.h"
+#include "fitting/fit_verdict.h"
 #include "fitting/least_squares.h"
+#include "units/circle_constants.h"
 
 namespace sdof_frf {
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
-// The points that enter, as angular frequencies and values (conjugated where the data's
-// convention asks it).
-struct fit_points {
-    std::vector<double> omega;
-    std::vector<complex_value> value;
-};
+constexpr std::string_view what_to_try =
+    "choose a band round one peak with --from and --to, and check that the data is the function named "
+    "(--function) and its real and imaginary parts (--form)";
 
-std::string shown(double value)
+// The fit's own parameters x: ln fn, ln ζ, then A and the residual terms of the scaled data as
+// they stand. The logarithms keep ωn and ζ positive: the mirror solution (−ωn, −ζ), which
+// fits as well, is never reached.
+parameter_vector natural_of(const frf_model& model, const Eigen::VectorXd& x)
 {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7).ptr);
+    parameter_vector parameters{};
+    for (std::size_t j = 0; j < model.parameter_count(); ++j) parameters[j] = x[static_cast<Eigen::Index>(j)];
+    parameters[natural_frequency_index] = std::exp(x[natural_frequency_index]);
+    parameters[damping_ratio_index] = std::exp(x[damping_ratio_index]);
+    return parameters;
 }
 
-// The sums of the normal equations of the model over every point.
+Eigen::VectorXd fitted_of(const frf_model& model, const parameter_vector& parameters)
+{
+    Eigen::VectorXd x(static_cast<Eigen::Index>(model.parameter_count()));
+    for (Eigen::Index j = 0; j < x.size(); ++j) x[j] = parameters[static_cast<std::size_t>(j)];
+    x[natural_frequency_index] = std::log(parameters[natural_frequency_index]);
+    x[damping_ratio_index] = std::log(parameters[damping_ratio_index]);
+    return x;
+}
+
+// The weighted residual of point k and its derivatives by x; with `size`, also the size of
+// what it is the difference of, |model| + |data|, weighted.
+complex_value residual_at(const frf_model& model, const fit_points& points, std::size_t k,
+                          const parameter_vector& parameters, complex_value* derivatives, double* size = nullptr)
+{
+    const double w = points.weight[k];
+    const complex_value value = model_value(model, parameters, points.frequency[k], derivatives);
+    const complex_value residual = w * (value - points.value[k]);
+    if (size) *size = w * (std::abs(value) + std::abs(points.value[k]));
+    if (derivatives) {
+        for (std::size_t j = 0; j < model.parameter_count(); ++j) derivatives[j] *= w;
+        derivatives[natural_frequency_index] *= parameters[natural_frequency_index];
+        derivatives[damping_ratio_index] *= parameters[damping_ratio_index];
+    }
+    return residual;
+}
+
+// The sums of the normal equations over every point, in one pass.
 void model_sums(const frf_model& model, const fit_points& points, const Eigen::VectorXd& x, bool with_jacobian,
                 normal_sums& sums)
 {
     const std::size_t p = model.parameter_count();
-    parameter_vector parameters{};
-    for (std::size_t j = 0; j < p; ++j) parameters[j] = x[static_cast<Eigen::Index>(j)];
+    const parameter_vector parameters = natural_of(model, x);
     double jtj[largest_parameter_count][largest_parameter_count] = {};
     double jtr[largest_parameter_count] = {};
-    double sum_of_squares = 0.0;
+    double sum_of_squares = 0.0, rounding = 0.0;
     complex_value derivatives[largest_parameter_count];
-    for (std::size_t k = 0; k < points.omega.size(); ++k) {
+    for (std::size_t k = 0; k < points.frequency.size(); ++k) {
+        double size = 0.0;
         const complex_value residual =
-            model_value(model, parameters, points.omega[k], with_jacobian ? derivatives : nullptr) - points.value[k];
+            residual_at(model, points, k, parameters, with_jacobian ? derivatives : nullptr, &size);
         sum_of_squares += std::norm(residual);
         if (!with_jacobian) continue;
+        // The last digits of ln fn and ln ζ move the model by |∂r/∂x|·ε·|x|.
+        size += std::abs(derivatives[natural_frequency_index]) * std::max(std::fabs(x[natural_frequency_index]), 1.0) +
+                std::abs(derivatives[damping_ratio_index]) * std::max(std::fabs(x[damping_ratio_index]), 1.0);
+        rounding += size * std::abs(residual);
         for (std::size_t i = 0; i < p; ++i) {
             // Re(conj(∂i)·r) and Re(conj(∂i)·∂j): the stacked real and imaginary residuals.
             jtr[i] += derivatives[i].real() * residual.real() + derivatives[i].imag() * residual.imag();
@@ -51,6 +88,7 @@ void model_sums(const frf_model& model, const fit_points& points, const Eigen::V
         }
     }
     sums.sum_of_squares = sum_of_squares;
+    sums.rounding = 4.0 * std::numeric_limits<double>::epsilon() * rounding;
     if (!with_jacobian) return;
     const auto size = static_cast<Eigen::Index>(p);
     sums.jtj.resize(size, size);
@@ -63,111 +101,136 @@ void model_sums(const frf_model& model, const fit_points& points, const Eigen::V
     }
 }
 
-double sum_of_squares_at(const frf_model& model, const fit_points& points, const parameter_vector& parameters)
+// Each parameter's own size for the step test: 1 for the logarithms (their steps are relative
+// changes), |A| for A's parts; for the residual terms the larger of their own size and that
+// at which they matter beside the mode (A/ωn² for the upper, A for the lower).
+void parameter_sizes(const frf_model& model, const Eigen::VectorXd& x, Eigen::VectorXd& sizes)
 {
-    Eigen::VectorXd x(static_cast<Eigen::Index>(model.parameter_count()));
-    for (Eigen::Index j = 0; j < x.size(); ++j) x[j] = parameters[static_cast<std::size_t>(j)];
-    normal_sums sums;
-    model_sums(model, points, x, false, sums);
-    return sums.sum_of_squares;
+    const double constant = std::hypot(x[constant_real_index], x[constant_imag_index]);
+    const double omega_n = two_pi * std::exp(x[natural_frequency_index]);
+    sizes[natural_frequency_index] = sizes[damping_ratio_index] = 1.0;
+    sizes[constant_real_index] = sizes[constant_imag_index] = constant;
+    if (!model.with_residuals) return;
+    const double upper = std::max(std::hypot(x[upper_real_index], x[upper_imag_index]), constant / (omega_n * omega_n));
+    const double lower = std::max(std::hypot(x[lower_real_index], x[lower_imag_index]), constant);
+    sizes[upper_real_index] = sizes[upper_imag_index] = upper;
+    sizes[lower_real_index] = sizes[lower_imag_index] = lower;
 }
 
-// The start from the linear form of the model: Hc·(ωn² − ω² + 2iζωnω) = A holds with a = ωn²
-// and b = 2ζωn as unknowns beside A, a least-squares problem in a, b, Re A and Im A. Its
-// equation errors are the residuals times D(ω), so it is solved again with the weights 1/|D|
-// of the previous solution (Sanathanan and Koerner), three times. Sets `valid` to false where
-// it finds no positive ωn².
-struct linear_start {
-    parameter_vector parameters{};
-    bool valid = false;
-    double b = 0.0;  // 2ζωn: its sign tells the data's convention
+struct solved_fit {
+    bool converged = false;
+    std::string failure;
+    Eigen::VectorXd x;
+    normal_sums sums;
+    int iterations = 0;
 };
 
-linear_start solve_linear_form(const std::vector<double>& omega, const std::vector<complex_value>& compliance)
+solved_fit solve(const frf_model& model, const fit_points& points, const parameter_vector& start)
 {
-    linear_start start;
-    std::vector<double> weight(omega.size(), 1.0);
-    for (int pass = 0; pass < 4; ++pass) {
-        Eigen::Matrix4d normal = Eigen::Matrix4d::Zero();
-        Eigen::Vector4d right = Eigen::Vector4d::Zero();
-        for (std::size_t k = 0; k < omega.size(); ++k) {
-            const double w = omega[k], re = compliance[k].real(), im = compliance[k].imag();
-            const double s = weight[k] * weight[k];
-            const Eigen::Vector4d real_row(re, -w * im, -1.0, 0.0), imag_row(im, w * re, 0.0, -1.0);
-            normal += s * (real_row * real_row.transpose() + imag_row * imag_row.transpose());
-            right += s * (real_row * (w * w * re) + imag_row * (w * w * im));
-        }
-        // Columns of any size weigh alike.
-        const Eigen::Vector4d scale = normal.diagonal().cwiseSqrt().unaryExpr([](double v) { return v > 0.0 ? v : 1.0; });
-        const Eigen::Matrix4d scaled = scale.asDiagonal().inverse() * normal * scale.asDiagonal().inverse();
-        const Eigen::Vector4d solution =
-            scale.asDiagonal().inverse() * scaled.colPivHouseholderQr().solve(scale.asDiagonal().inverse() * right);
-        if (!solution.allFinite() || !(solution[0] > 0.0)) return start;
-        const double omega_n = std::sqrt(solution[0]);
-        start.parameters = {omega_n, solution[1] / (2.0 * omega_n), solution[2], solution[3]};
-        start.b = solution[1];
-        start.valid = true;
-        for (std::size_t k = 0; k < omega.size(); ++k) {
-            const double w = omega[k];
-            const double d = std::abs(complex_value(solution[0] - w * w, solution[1] * w));
-            weight[k] = d > 0.0 ? 1.0 / d : 0.0;
-        }
+    solved_fit solved;
+    solved.x = fitted_of(model, start);
+    const solver_result result = levenberg_marquardt(
+        solved.x,
+        [&](const Eigen::VectorXd& at, bool with_jacobian, normal_sums& sums) {
+            model_sums(model, points, at, with_jacobian, sums);
+        },
+        [&](const Eigen::VectorXd& at, Eigen::VectorXd& sizes) { parameter_sizes(model, at, sizes); });
+    solved.sums = result.at_solution;
+    solved.iterations = result.iterations;
+    solved.converged = result.outcome == solver_outcome::converged_step ||
+                       result.outcome == solver_outcome::converged_floor;
+    if (result.outcome == solver_outcome::too_many_iterations)
+        solved.failure = "the fit did not converge in " + std::to_string(largest_iteration_count) + " steps: " +
+                         std::string(what_to_try);
+    else if (result.outcome == solver_outcome::no_progress)
+        solved.failure = "the fit found no direction to improve it, short of a minimum: the data holds no resonance "
+                         "the model can take; " + std::string(what_to_try);
+    return solved;
+}
+
+// The fit from the start, with residual terms where asked (from the one-mode fit, which
+// places the mode first); relative weights iterated from the uniform fit until they settle.
+solved_fit fit_points_to_model(const frf_model& model, fit_points& points, fit_weighting weighting)
+{
+    const std::optional<parameter_vector> start = start_of_fit(model, points);
+    if (!start) {
+        solved_fit none;
+        none.failure = "the data holds no resonance that a start of the fit could find: " + std::string(what_to_try);
+        return none;
     }
-    return start;
-}
-
-// The start from the peak of |Hc| and its half-power band: ζ from the band's width, A from the
-// peak's value, where at resonance D = 2iζωn².
-parameter_vector half_power_start(const std::vector<double>& omega, const std::vector<complex_value>& compliance)
-{
-    std::size_t peak = 0;
-    for (std::size_t k = 0; k < omega.size(); ++k)
-        if (std::abs(compliance[k]) > std::abs(compliance[peak])) peak = k;
-    const double half_power = std::abs(compliance[peak]) / std::sqrt(2.0);
-    // Where |Hc| crosses the half-power level on each side, by linear interpolation.
-    auto crossing = [&](long step) {
-        for (long k = static_cast<long>(peak); k + step >= 0 && k + step < static_cast<long>(omega.size()); k += step) {
-            const double here = std::abs(compliance[static_cast<std::size_t>(k)]);
-            const double next = std::abs(compliance[static_cast<std::size_t>(k + step)]);
-            if (next <= half_power && here > half_power) {
-                const double t = (here - half_power) / (here - next);
-                return omega[static_cast<std::size_t>(k)] + t * (omega[static_cast<std::size_t>(k + step)] - omega[static_cast<std::size_t>(k)]);
-            }
+    const frf_model one_mode{model.function, false};
+    solved_fit solved = solve(one_mode, points, *start);
+    if (solved.converged && model.with_residuals) {
+        parameter_vector with_residuals = natural_of(one_mode, solved.x);
+        solved = solve(model, points, with_residuals);
+    }
+    if (!solved.converged || weighting == fit_weighting::uniform) return solved;
+    // Weights from the model, not from the noisy data, which would bias the fit toward points
+    // whose noise made them small.
+    constexpr int largest_weighting_rounds = 50;
+    for (int round = 0; round < largest_weighting_rounds; ++round) {
+        const parameter_vector parameters = natural_of(model, solved.x);
+        for (std::size_t k = 0; k < points.frequency.size(); ++k) {
+            const double size = std::abs(model_value(model, parameters, points.frequency[k]));
+            points.weight[k] = size > 0.0 && std::isfinite(size) ? 1.0 / size : 0.0;
         }
-        return not_a_number;
-    };
-    const double below = crossing(-1), above = crossing(1), omega_n = omega[peak];
-    double zeta = (above - below) / (2.0 * omega_n);
-    if (!(zeta > 0.0)) zeta = std::isfinite(above) ? (above - omega_n) / omega_n : std::isfinite(below) ? (omega_n - below) / omega_n : 0.01;
-    if (!(zeta > 0.0) || !std::isfinite(zeta)) zeta = 0.01;
-    const complex_value constant = compliance[peak] * complex_value(0.0, 2.0 * zeta * omega_n * omega_n);
-    return {omega_n, zeta, constant.real(), constant.imag()};
+        const Eigen::VectorXd before = solved.x;
+        solved = solve(model, points, parameters);
+        if (!solved.converged) return solved;
+        Eigen::VectorXd sizes(solved.x.size());
+        parameter_sizes(model, solved.x, sizes);
+        bool settled = true;
+        for (Eigen::Index j = 0; j < sizes.size(); ++j)
+            settled = settled && std::fabs(solved.x[j] - before[j]) <= 1e-12 * sizes[j];
+        if (settled) return solved;
+    }
+    solved.converged = false;
+    solved.failure = "the relative weights did not settle: the data is too noisy for them; try the default weights";
+    return solved;
 }
 
-// The covariance of the parameters, σ²(JᵀJ)⁻¹; NaN where JᵀJ is singular.
-Eigen::MatrixXd covariance_of(const normal_sums& sums, double variance)
+// The sandwich's middle: the gradient of each point alone, Jₖᵀeₖ, summed as outer products,
+// each point's residual pair rₖ (real and imaginary part) first divided by what its own
+// leverage took from it, eₖ = (I − Hₖₖ)⁻¹rₖ with Hₖₖ = Jₖ(JᵀJ)⁻¹Jₖᵀ (MacKinnon and White's HC3,
+// a jackknife's error, which holds in bands of a few hundred points where White's first
+// estimate is too small).
+Eigen::MatrixXd meat_of(const frf_model& model, const fit_points& points, const Eigen::VectorXd& x,
+                        const Eigen::MatrixXd& jtj_inverse)
 {
-    const Eigen::Index p = sums.jtj.rows();
-    const Eigen::VectorXd scale = sums.jtj.diagonal().cwiseSqrt().unaryExpr([](double v) { return v > 0.0 ? v : 1.0; });
-    const Eigen::MatrixXd scaled = scale.asDiagonal().inverse() * sums.jtj * scale.asDiagonal().inverse();
-    const Eigen::LDLT<Eigen::MatrixXd> decomposition(scaled);
-    if (decomposition.info() != Eigen::Success || !decomposition.isPositive() ||
-        decomposition.vectorD().minCoeff() <= 1e-14 * decomposition.vectorD().maxCoeff())
-        return Eigen::MatrixXd::Constant(p, p, not_a_number);
-    const Eigen::MatrixXd inverse = decomposition.solve(Eigen::MatrixXd::Identity(p, p));
-    return variance * (scale.asDiagonal().inverse() * inverse * scale.asDiagonal().inverse());
+    const std::size_t p = model.parameter_count();
+    const auto size = static_cast<Eigen::Index>(p);
+    const parameter_vector parameters = natural_of(model, x);
+    Eigen::MatrixXd meat = Eigen::MatrixXd::Zero(size, size);
+    complex_value derivatives[largest_parameter_count];
+    Eigen::MatrixXd jk(2, size);
+    Eigen::VectorXd u(size);
+    for (std::size_t k = 0; k < points.frequency.size(); ++k) {
+        const complex_value residual = residual_at(model, points, k, parameters, derivatives);
+        for (std::size_t i = 0; i < p; ++i) {
+            jk(0, static_cast<Eigen::Index>(i)) = derivatives[i].real();
+            jk(1, static_cast<Eigen::Index>(i)) = derivatives[i].imag();
+        }
+        const Eigen::Matrix2d left = Eigen::Matrix2d::Identity() - jk * jtj_inverse * jk.transpose();
+        const Eigen::Vector2d e = left.inverse() * Eigen::Vector2d(residual.real(), residual.imag());
+        u.noalias() = jk.transpose() * e;
+        meat.noalias() += u * u.transpose();
+    }
+    return meat;
 }
 
-// The standard error of a value derived from the parameters by its gradient: √(gᵀCg).
 double derived_error(const Eigen::MatrixXd& covariance, const Eigen::VectorXd& gradient)
 {
     return std::sqrt(gradient.dot(covariance * gradient));
 }
 
-void derive_values(fit_result& fit, const Eigen::MatrixXd& covariance)
+// fn, ζ, Q, A and k, m, c with their errors by the delta method, from the parameters of the
+// scaled data and their covariance (fn, ζ, c·A, ...); then A in the data's units (over c) and
+// k, m and c by c, so that no square of a scale ever overflows.
+void derive_values(fit_result& fit, const parameter_vector& p, const Eigen::MatrixXd& covariance,
+                   double compliance_scale)
 {
-    const parameter_vector& p = fit.parameters;
-    const double omega_n = p[omega_n_index], zeta = p[damping_ratio_index];
+    const double fn = p[natural_frequency_index], zeta = p[damping_ratio_index];
+    const double omega_n = two_pi * fn;
     const double re = p[constant_real_index], im = p[constant_imag_index];
     const double a = std::hypot(re, im);
     const Eigen::Index size = covariance.rows();
@@ -177,24 +240,107 @@ void derive_values(fit_result& fit, const Eigen::MatrixXd& covariance)
         for (double value : first) g[j++] = value;
         return g;
     };
-    fit.natural_frequency = {omega_n / two_pi, std::sqrt(covariance(0, 0)) / two_pi};
+    auto scaled = [](estimate value, double by) { return estimate{value.value * by, value.standard_error * by}; };
+    const double to_data = 1.0 / compliance_scale;
+    fit.natural_frequency = {fn, std::sqrt(covariance(0, 0))};
     fit.damping_ratio = {zeta, std::sqrt(covariance(1, 1))};
     fit.q = {1.0 / (2.0 * zeta), derived_error(covariance, gradient({0.0, -1.0 / (2.0 * zeta * zeta)}))};
-    fit.modal_constant = {re, im};
-    fit.modal_constant_magnitude = {a, derived_error(covariance, gradient({0.0, 0.0, re / a, im / a}))};
+    fit.modal_constant = complex_value(re, im) * to_data;
+    fit.modal_constant_real = scaled({re, std::sqrt(covariance(2, 2))}, to_data);
+    fit.modal_constant_imag = scaled({im, std::sqrt(covariance(3, 3))}, to_data);
+    fit.modal_constant_magnitude = scaled({a, derived_error(covariance, gradient({0.0, 0.0, re / a, im / a}))}, to_data);
     if (fit.model.function == transfer_function::nd_compliance) {
         fit.stiffness = fit.mass = fit.damping_coefficient = {not_a_number, not_a_number};
         return;
     }
+    // k = ωn²/|A|, m = 1/|A|, c = 2ζωn/|A|, with ωn = 2π·fn.
     const double a3 = a * a * a;
-    fit.stiffness = {omega_n * omega_n / a,
-                     derived_error(covariance, gradient({2.0 * omega_n / a, 0.0, -omega_n * omega_n * re / a3,
-                                                         -omega_n * omega_n * im / a3}))};
-    fit.mass = {1.0 / a, derived_error(covariance, gradient({0.0, 0.0, -re / a3, -im / a3}))};
-    fit.damping_coefficient = {2.0 * zeta * omega_n / a,
-                               derived_error(covariance, gradient({2.0 * zeta / a, 2.0 * omega_n / a,
-                                                                   -2.0 * zeta * omega_n * re / a3,
-                                                                   -2.0 * zeta * omega_n * im / a3}))};
+    fit.stiffness = scaled({omega_n * omega_n / a,
+                            derived_error(covariance, gradient({2.0 * two_pi * omega_n / a, 0.0,
+                                                                -omega_n * omega_n * re / a3, -omega_n * omega_n * im / a3}))},
+                           compliance_scale);
+    fit.mass = scaled({1.0 / a, derived_error(covariance, gradient({0.0, 0.0, -re / a3, -im / a3}))}, compliance_scale);
+    fit.damping_coefficient =
+        scaled({2.0 * zeta * omega_n / a,
+                derived_error(covariance, gradient({2.0 * zeta * two_pi / a, 2.0 * omega_n / a,
+                                                    -2.0 * zeta * omega_n * re / a3, -2.0 * zeta * omega_n * im / a3}))},
+               compliance_scale);
+}
+
+// A power of two near the root mean square of the values: dividing by it is exact.
+double scale_of(const std::vector<complex_value>& values)
+{
+    double largest = 0.0;
+    for (const complex_value& value : values) largest = std::max({largest, std::fabs(value.real()), std::fabs(value.imag())});
+    if (!(largest > 0.0)) return 1.0;
+    double sum = 0.0;
+    for (const complex_value& value : values) sum += std::norm(value / largest);
+    const double rms = largest * std::sqrt(sum / static_cast<double>(values.size()));
+    int exponent = 0;
+    std::frexp(rms, &exponent);
+    return std::ldexp(1.0, -exponent);
+}
+
+struct judged_solution {
+    solved_fit solved;
+    fit_points points;
+};
+
+// The lag-1 autocorrelation of the weighted residual and the normalized RMS residual.
+void residual_measures(const frf_model& model, const fit_points& points, const Eigen::VectorXd& x, fit_result& fit)
+{
+    const parameter_vector parameters = natural_of(model, x);
+    double squares = 0.0, lagged = 0.0, unweighted = 0.0, data = 0.0;
+    complex_value previous{};
+    for (std::size_t k = 0; k < points.frequency.size(); ++k) {
+        const complex_value model_here = model_value(model, parameters, points.frequency[k]);
+        const complex_value residual = points.weight[k] * (model_here - points.value[k]);
+        squares += std::norm(residual);
+        if (k > 0) lagged += (residual * std::conj(previous)).real();
+        previous = residual;
+        unweighted += std::norm(model_here - points.value[k]);
+        data += std::norm(points.value[k]);
+    }
+    fit.residual_autocorrelation = squares > 0.0 ? lagged / squares : 0.0;
+    fit.normalized_rms_residual = std::sqrt(unweighted / data);
+}
+
+// The evidence of the verdict beyond the fit's own values.
+fit_evidence evidence_of(const fit_result& fit, const fit_points& points, const solved_fit& solved,
+                         const measured_values& data)
+{
+    fit_evidence evidence;
+    const std::size_t n = points.frequency.size();
+    evidence.points = n;
+    const double fn = fit.natural_frequency.value, half = fit.damping_ratio.value * fn;
+    std::size_t nearest = 0;
+    for (std::size_t i = 0; i < fit.used.size(); ++i) {
+        const double f = data.frequency[fit.used[i]];
+        if (std::fabs(f - fn) <= half) evidence.points_in_half_power_band += 1.0;
+        if (std::fabs(f - fn) < std::fabs(data.frequency[fit.used[nearest]] - fn)) nearest = i;
+    }
+    const std::size_t after = std::min(nearest + 1, fit.used.size() - 1), before = nearest > 0 ? nearest - 1 : 0;
+    evidence.step_at_resonance =
+        std::max(data.frequency[fit.used[after]] - data.frequency[fit.used[nearest]],
+                 data.frequency[fit.used[nearest]] - data.frequency[fit.used[before]]);
+    double null_squares = 0.0;
+    for (std::size_t k = 0; k < n; ++k) null_squares += points.weight[k] * points.weight[k] * std::norm(points.value[k]);
+    const double variance = solved.sums.sum_of_squares / fit.degrees_of_freedom;
+    evidence.mode_chi_square = variance > 0.0 ? (null_squares - solved.sums.sum_of_squares) / variance
+                                              : std::numeric_limits<double>::infinity();
+    evidence.residual_terms_p_value = not_a_number;
+    if (!fit.model.with_residuals && 2 * n > largest_parameter_count + 2) {
+        // The same data with residual terms, from this fit: F = (ΔS/4)/(S₁/(2n − 8)).
+        const frf_model wider{fit.model.function, true};
+        const solved_fit with_residuals = solve(wider, points, natural_of(fit.model, solved.x));
+        const double d2 = static_cast<double>(2 * n - largest_parameter_count);
+        if (with_residuals.converged && with_residuals.sums.sum_of_squares > 0.0) {
+            const double improvement = std::max(solved.sums.sum_of_squares - with_residuals.sums.sum_of_squares, 0.0);
+            evidence.residual_terms_p_value =
+                f_distribution_4_upper_tail(improvement / 4.0 / (with_residuals.sums.sum_of_squares / d2), d2);
+        }
+    }
+    return evidence;
 }
 
 }  // namespace
@@ -211,13 +357,14 @@ fit_result fit_frf(const measured_values& data, const fit_request& request)
         const double f = data.frequency[k];
         if ((request.from && f < *request.from) || (request.to && f > *request.to)) continue;
         const bool usable = std::isfinite(data.real[k]) && std::isfinite(data.imag[k]) &&
-                            !(f == 0.0 && needs_nonzero_frequency(fit.model));
+                            !(f == 0.0 && needs_nonzero_frequency(fit.model)) &&
+                            !(is_inverse_function(request.function) && data.real[k] == 0.0 && data.imag[k] == 0.0);
         if (!usable) {
             ++fit.left_out;
             continue;
         }
         fit.used.push_back(k);
-        points.omega.push_back(two_pi * f);
+        points.frequency.push_back(f);
         points.value.emplace_back(data.real[k], data.imag[k]);
     }
     if (fit.used.empty()) {
@@ -231,72 +378,78 @@ fit_result fit_frf(const measured_values& data, const fit_request& request)
                       std::to_string(p + 2) + " that a fit of " + std::to_string(p) + " real parameters needs";
         return fit;
     }
-
-    // The data's convention: a positive damping in the linear form, else in the conjugate's.
-    std::vector<double> start_omega;
-    std::vector<complex_value> start_compliance, start_conjugate;
-    for (std::size_t k = 0; k < points.value.size(); ++k) {
-        const complex_value c = as_compliance(request.function, points.value[k], points.omega[k]);
-        if (!std::isfinite(c.real()) || !std::isfinite(c.imag())) continue;
-        start_omega.push_back(points.omega[k]);
-        start_compliance.push_back(c);
-        start_conjugate.push_back(std::conj(c));
+    const std::size_t n = points.frequency.size();
+    bool all_zero = true;
+    for (const complex_value& value : points.value) all_zero = all_zero && value == complex_value(0.0, 0.0);
+    if (all_zero) {
+        fit.failure = "every value in the band is 0: the data holds no resonance; check the columns read (--columns) "
+                      "and the band (--from, --to)";
+        return fit;
     }
-    linear_start linear = solve_linear_form(start_omega, start_compliance);
-    if (!(linear.valid && linear.b > 0.0)) {
-        const linear_start conjugated = solve_linear_form(start_omega, start_conjugate);
-        if (conjugated.valid && conjugated.b > 0.0) {
-            linear = conjugated;
-            fit.conjugate_convention = true;
-            for (complex_value& value : points.value) value = std::conj(value);
-            start_compliance.swap(start_conjugate);
+    // The data scaled near 1: A of the scaled data is A·c, c the scale of compliance (the
+    // inverse functions carry the inverse scale).
+    const double scale = scale_of(points.value);
+    for (complex_value& value : points.value) value *= scale;
+    const double compliance_scale = is_inverse_function(request.function) ? 1.0 / scale : scale;
+    points.weight.assign(n, 1.0);
+
+    solved_fit solved = fit_points_to_model(fit.model, points, request.weighting);
+    fit_points used_points = points;
+    if (solved.converged) residual_measures(fit.model, points, solved.x, fit);
+    // The data's sign convention: its conjugate is tried only where the fit of the data as it
+    // stands failed or left structure in its residual, and taken only where it fits clearly
+    // better (a χ² of 25 between the two) with a damping at least twice its error.
+    if (!solved.converged ||
+        (fit.residual_autocorrelation > 3.0 / std::sqrt(static_cast<double>(n)) && fit.normalized_rms_residual > 1e-8)) {
+        fit_points conjugated = points;
+        for (complex_value& value : conjugated.value) value = std::conj(value);
+        conjugated.weight.assign(n, 1.0);
+        const solved_fit mirrored = fit_points_to_model(fit.model, conjugated, request.weighting);
+        if (mirrored.converged) {
+            const double dof = static_cast<double>(2 * n - p);
+            const Eigen::MatrixXd covariance = covariance_of(mirrored.sums.jtj, mirrored.sums.sum_of_squares / dof);
+            const double zeta_relative_error = std::sqrt(covariance(damping_ratio_index, damping_ratio_index));
+            const bool clearly_better =
+                !solved.converged ||
+                (solved.sums.sum_of_squares - mirrored.sums.sum_of_squares) > 25.0 * mirrored.sums.sum_of_squares / dof;
+            // ζ ≥ 2 se(ζ) is se(ln ζ) ≤ 1/2.
+            if (clearly_better && zeta_relative_error <= 0.5) {
+                solved = mirrored;
+                used_points = conjugated;
+                fit.conjugate_convention = true;
+                residual_measures(fit.model, used_points, solved.x, fit);
+            }
         }
     }
-    // The better of the two starts, by the sum of squares it leaves in the data's own function.
-    parameter_vector start = start_compliance.empty() ? parameter_vector{} : half_power_start(start_omega, start_compliance);
-    if (linear.valid && linear.parameters[damping_ratio_index] > 0.0 &&
-        !(sum_of_squares_at(fit.model, points, start) < sum_of_squares_at(fit.model, points, linear.parameters)))
-        start = linear.parameters;
-
-    Eigen::VectorXd x(static_cast<Eigen::Index>(p));
-    for (std::size_t j = 0; j < p; ++j) x[static_cast<Eigen::Index>(j)] = start[j];
-    const solver_result solved = levenberg_marquardt(x, [&](const Eigen::VectorXd& at, bool with_jacobian, normal_sums& sums) {
-        model_sums(fit.model, points, at, with_jacobian, sums);
-    });
     fit.iterations = solved.iterations;
-    for (std::size_t j = 0; j < p; ++j) fit.parameters[j] = x[static_cast<Eigen::Index>(j)];
-    if (solved.outcome == solver_outcome::too_many_iterations || solved.outcome == solver_outcome::no_progress) {
-        fit.failure = solved.outcome == solver_outcome::too_many_iterations
-                          ? "the fit did not converge in " + std::to_string(largest_iteration_count) + " iterations"
-                          : "the fit found no direction to improve it: the data holds no resonance the model can take";
+    if (!solved.converged) {
+        fit.failure = solved.failure;
         return fit;
     }
-    // ωn and ζ enter the model as their squares' signs allow: the positive ones are meant.
-    fit.parameters[omega_n_index] = std::fabs(fit.parameters[omega_n_index]);
-    const double natural_frequency = fit.parameters[omega_n_index] / two_pi;
-    if (!(natural_frequency >= fit.band_low && natural_frequency <= fit.band_high)) {
-        fit.failure = "the fitted natural frequency, " + shown(natural_frequency) + " Hz, lies outside the band's " +
-                      "frequencies (" + shown(fit.band_low) + " Hz to " + shown(fit.band_high) +
-                      " Hz): the data shows no resonance there";
-        return fit;
-    }
-    if (!(fit.parameters[damping_ratio_index] > 0.0)) {
-        fit.failure = "the fit gives a damping ratio of " + shown(fit.parameters[damping_ratio_index]) +
-                      ", not above 0: the data is not that of a damped mode";
-        return fit;
-    }
-    const std::size_t n = points.omega.size();
-    const double variance = solved.at_solution.sum_of_squares / static_cast<double>(2 * n - p);
-    derive_values(fit, covariance_of(solved.at_solution, variance));
-    double data_norm = 0.0;
-    for (const complex_value& value : points.value) data_norm += std::norm(value);
-    fit.normalized_rms_residual = std::sqrt(solved.at_solution.sum_of_squares / data_norm);
+
+    // The parameters in the data's units: x = (ln fn, ln ζ, c·A, c·R).
+    const parameter_vector scaled = natural_of(fit.model, solved.x);
+    fit.parameters = scaled;
+    for (std::size_t j = constant_real_index; j < p; ++j) fit.parameters[j] = scaled[j] / compliance_scale;
+    fit.degrees_of_freedom = static_cast<double>(2 * n - p);
+    Eigen::MatrixXd covariance =
+        request.errors == fit_error_kind::robust
+            ? sandwich_covariance(solved.sums.jtj,
+                                  meat_of(fit.model, used_points, solved.x, covariance_of(solved.sums.jtj, 1.0)), 1.0)
+            : covariance_of(solved.sums.jtj, solved.sums.sum_of_squares / fit.degrees_of_freedom);
+    // From the logarithms to fn and ζ.
+    Eigen::VectorXd to_natural = Eigen::VectorXd::Ones(static_cast<Eigen::Index>(p));
+    to_natural[natural_frequency_index] = scaled[natural_frequency_index];
+    to_natural[damping_ratio_index] = scaled[damping_ratio_index];
+    covariance = to_natural.asDiagonal() * covariance * to_natural.asDiagonal();
+    derive_values(fit, scaled, covariance, compliance_scale);
+    judge_fit(fit, evidence_of(fit, used_points, solved, data));
     return fit;
 }
 
 complex_value fitted_value(const fit_result& fit, double frequency)
 {
-    const complex_value value = model_value(fit.model, fit.parameters, two_pi * frequency);
+    const complex_value value = model_value(fit.model, fit.parameters, frequency);
     return fit.conjugate_convention ? std::conj(value) : value;
 }
 

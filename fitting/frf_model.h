@@ -16,14 +16,18 @@ using complex_value = std::complex<double>;
 // iω for mobility, −ω² for accelerance, the inverse for the inverse functions, as it stands for
 // compliance and the non-dimensional compliance (whose A is dimensionless).
 //
-// The real parameters, in this order: ωn, ζ, Re A, Im A, and with residuals Re R_up, Im R_up,
-// Re R_low, Im R_low.
+// It is evaluated in hertz, D = (2π)²·((fn − f)(fn + f) + 2iζ·fn·f): the frequencies of the
+// data are exact there and fn − f is exact near resonance, where ωn² − ω² of rounded angular
+// frequencies would lose the digits that a sharp resonance (ζ of 1e-5) needs.
+//
+// The real parameters, in this order: fn (Hz), ζ, Re A, Im A, and with residuals Re R_up,
+// Im R_up, Re R_low, Im R_low.
 inline constexpr std::size_t mode_parameter_count = 4;
 inline constexpr std::size_t residual_parameter_count = 4;
 inline constexpr std::size_t largest_parameter_count = mode_parameter_count + residual_parameter_count;
 
 enum parameter_index : std::size_t {
-    omega_n_index,
+    natural_frequency_index,
     damping_ratio_index,
     constant_real_index,
     constant_imag_index,
@@ -45,12 +49,13 @@ struct frf_model {
 // inverse functions divide by them, and the lower residual divides by ω².
 bool needs_nonzero_frequency(const frf_model& model);
 
-// The model's value at ω, and where asked its derivatives by every parameter.
-complex_value model_value(const frf_model& model, const parameter_vector& parameters, double omega,
+// The model's value at f (Hz), and where asked its derivatives by every parameter.
+complex_value model_value(const frf_model& model, const parameter_vector& parameters, double frequency,
                           complex_value* derivatives = nullptr);
 
-// The data of `function` as compliance (for the start of a fit): divided by iω or −ω², or
-// inverted. Not finite where the frequency is 0 and the function needs one.
-complex_value as_compliance(transfer_function function, complex_value value, double omega);
+// The factor g(ω) that carries compliance into the function: H = g·Hc (iω for mobility, −ω²
+// for accelerance, 1 otherwise), or H = 1/(g·Hc) for the inverse functions.
+complex_value function_gain(transfer_function function, double omega);
+bool is_inverse_function(transfer_function function);
 
 }  // namespace sdof_frf

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/circle_constants.h"
+#include "units/circle_constants.h"
 
 namespace sdof_frf {
 

@@ -1,6 +1,6 @@
 #include "response/frequency_sweep.h"
 
-#include "model/circle_constants.h"
+#include "units/circle_constants.h"
 #include "response/ordered_arithmetic.h"
 #include "results/result_record.h"
 

@@ -234,8 +234,9 @@ TEST_F(fit_command, every_bad_input_is_refused_with_the_file_and_what_is_wrong)
         {"a band of too few points", good, "--function compliance --from 7.95 --to 8.05 @", 1,
          "@: the band holds 1 usable points, fewer than the 6 that a fit of 4 real parameters needs"},
         {"a band without the resonance", good, "--function compliance --from 10.5 --to 12 @", 1,
-         "@: the fitted natural frequency, .* Hz, lies outside the band's frequencies \\(10.5 Hz to 12 Hz\\): the data "
-         "shows no resonance there"},
+         "@: the fitted natural frequency, .* Hz, lies outside the band \\(10.5 Hz to 12 Hz\\) by more than 3 standard "
+         "errors and a half-power bandwidth: the data shows no resonance there; choose a band round one peak with --from "
+         "and --to"},
         {"no function for a table", good, "@", 2,
          "--function is required: @ does not tell what its data is \\(compliance, mobility, ...\\)"},
         {"an unknown function", good, "--function speed @", 2, "--function takes the name of a function, not \"speed\""},

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/circle_constants.h"
+#include "units/circle_constants.h"
 #include "model/parameter_dialogue.h"
 #include "model/system_parameters.h"
 #include "stream/text_stream.h"

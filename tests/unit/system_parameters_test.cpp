@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/circle_constants.h"
+#include "units/circle_constants.h"
 #include "model/system_parameters.h"
 
 namespace {

@@ -82,12 +82,18 @@ int run_fit_command(const fit_options& options, text_stream& output, const error
                                                         "POSIX child process)"});
         return exit_bad_command_line;
     }
+    // The JSON on a standard output that was closed from the start can go nowhere: nothing is
+    // written, the command fails.
+    if (options.json == "-" && output.descriptor < 0) {
+        report_error(errors, {"cannot write the JSON to standard output: it is closed"});
+        return exit_failure;
+    }
     fit_output json{"--json", "the JSON", options.json, {}};
     fit_output model{"--model-csv", "the model table", options.model_csv, {}};
     fit_output picture{"--plot", "the picture", options.plot, {}};
     std::vector<fit_output*> outputs;
     for (fit_output* each : {&json, &model, &picture})
-        if (!each->given.empty()) outputs.push_back(each);
+        if (!each->given.empty() && each->given != "-") outputs.push_back(each);
     if (int refused = check_outputs_apart(options, outputs, errors)) return refused;
     for (fit_output* each : outputs) {
         if (int refused = prepare_replaced_output(each->given, each->what, each->file, errors)) {
@@ -97,18 +103,21 @@ int run_fit_command(const fit_options& options, text_stream& output, const error
     }
 
     measured_frf measured;
-    if (int refused = read_fit_input(options, measured, errors)) {
+    value_form form = value_form::real_imag;
+    if (int refused = read_fit_input(options, measured, form, errors)) {
         discard_all(outputs);
         return refused;
     }
-    const fit_result fit = fit_frf({measured.frequency, measured.real, measured.imag},
-                                   {*measured.function, options.from, options.to, options.with_residuals});
+    const fit_result fit =
+        fit_frf({measured.frequency, measured.real, measured.imag},
+                {*measured.function, options.from, options.to, options.with_residuals, options.weighting, options.errors});
     if (!fit.failure.empty()) {
         report_error(errors, {shown_safely(options.input), ": ", fit.failure});
         discard_all(outputs);
         return exit_failure;
     }
-    bool written = (json.given.empty() || write_whole(json, fit_json(options, fit), errors)) &&
+    const fit_description description{options, measured, form};
+    bool written = (json.given.empty() || json.given == "-" || write_whole(json, fit_json(description, fit), errors)) &&
                    (model.given.empty() || write_model_file(model, measured, fit, errors)) &&
                    (picture.given.empty() ||
                     draw_fit_picture(options, measured, fit, picture.given, picture.file.writing_path, errors));
@@ -117,7 +126,9 @@ int run_fit_command(const fit_options& options, text_stream& output, const error
         discard_all(outputs);
         return exit_failure;
     }
-    if (!options.quiet && options.json != "-") print_text(output, fit_report_text(options, measured, fit));
+    for (const std::string& warning : fit.warnings) report_error(errors, {"warning: ", warning});
+    if (options.json == "-") print_text(output, fit_json(description, fit));
+    else if (!options.quiet) print_text(output, fit_report_text(description, fit));
     return exit_success;
 }
 

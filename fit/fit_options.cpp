@@ -20,9 +20,35 @@ constexpr std::array fit_option_specs = {
     option_spec{"--residuals", option_value::none, "",
                 "add residual terms R_up + R_low/w^2 that take up the modes\n"
                 "outside the band"},
+    option_spec{"--weights", option_value::word, "uniform|relative",
+                "how the points weigh: alike (white noise; the default), or by\n"
+                "1/|H| of the model (noise that grows with |H|)"},
+    option_spec{"--errors", option_value::word, "standard|robust",
+                "standard errors from the residuals' variance alike at every\n"
+                "point (the default), or robust to a variance that differs\n"
+                "from point to point (the HC3 sandwich)"},
     option_spec{"--columns", option_value::word, "F,RE,IM",
-                "the columns of a table: frequency, real part, imaginary part,\n"
-                "each by 1-based number or header name (default: 1,2,3)"},
+                "the columns of a table: frequency and the two values, each by\n"
+                "1-based number or header name (default: 1,2,3)"},
+    option_spec{"--form", option_value::word, "real-imag|magnitude-phase|db-phase",
+                "what a table's two value columns hold (default: from the\n"
+                "header's names, else real and imaginary part)"},
+    option_spec{"--phase-unit", option_value::word, "degrees|radians",
+                "the unit of a table's phase (default: degrees, or radians where\n"
+                "the header's name says rad)"},
+    option_spec{"--phase-convention", option_value::word, "angle|lag",
+                "a table's phase as the argument of H (the default for tables,\n"
+                "as numpy, MATLAB and analysers give it) or a lag counted\n"
+                "positive (as sdof_frf's magnitude-phase files, and the default\n"
+                "for them)"},
+    option_spec{"--frequency-unit", option_value::word, "hz|khz|rad/s|rpm",
+                "the unit of a table's first column (default: hz); --from and\n"
+                "--to stay in Hz"},
+    option_spec{"--delimiter", option_value::word, "comma|semicolon|tab|blank",
+                "what separates a table's fields (default: found from the lines)"},
+    option_spec{"--decimal-comma", option_value::none, "",
+                "a table's decimals are written with a comma (found where the\n"
+                "separator is no comma)"},
     option_spec{"--mat-variables", option_value::word, "FREQ,H",
                 "the frequency vector and the complex response vector of a\n"
                 "MATLAB file"},
@@ -47,7 +73,11 @@ constexpr std::array fit_option_specs = {
 const command_spec fit_spec{
     "sdof_frf_fit",
     "sdof_frf_fit [--function NAME] [--from HZ] [--to HZ] [--residuals]\n"
-    "             [--columns F,RE,IM] [--mat-variables FREQ,H] [--record N]\n"
+    "             [--weights uniform|relative] [--errors standard|robust]\n"
+    "             [--columns F,RE,IM] [--form real-imag|magnitude-phase|db-phase]\n"
+    "             [--phase-unit degrees|radians] [--phase-convention angle|lag]\n"
+    "             [--frequency-unit hz|khz|rad/s|rpm] [--delimiter comma|semicolon|tab|blank]\n"
+    "             [--decimal-comma] [--mat-variables FREQ,H] [--record N]\n"
     "             [--units english|metric] [--json FILE|-] [--model-csv FILE] [--plot FILE]\n"
     "             [--quiet] INPUT\n"
     "sdof_frf_fit --help | --version",
@@ -62,7 +92,9 @@ const command_spec fit_spec{
     "data's own function; its complex residual against the data is minimised by\n"
     "Levenberg-Marquardt from a linear least-squares start. Points that are not finite, and\n"
     "0 Hz where the function needs a division by the frequency, are left out and counted.\n"
-    "Data of the opposite sign convention (e^-iwt) is fitted as its conjugate, and said so.\n",
+    "Data of the opposite sign convention (e^-iwt) is fitted as its conjugate, and said so.\n"
+    "A fit whose numbers cannot be used is refused (exit 1) with what to try; warnings on\n"
+    "standard error say what to read with care.\n",
     fit_option_specs,
     "The Windows program reads no MATLAB files and draws no picture.\n"
     "\n"
@@ -111,10 +143,34 @@ bool read_option(const given_option& given, fit_options& options, const error_ch
         return read_option_number(fit_spec, given, number_range::not_negative, options.to, errors);
     } else if (name == "--residuals") {
         options.with_residuals = true;
+    } else if (name == "--weights") {
+        return choose_word<fit_weighting, 2>(fit_spec, given, {{{"uniform", fit_weighting::uniform}, {"relative", fit_weighting::relative}}},
+                                          options.weighting, errors);
+    } else if (name == "--errors") {
+        return choose_word<fit_error_kind, 2>(fit_spec, given, {{{"standard", fit_error_kind::standard}, {"robust", fit_error_kind::robust}}},
+                                           options.errors, errors);
     } else if (name == "--columns") {
         std::string parts[3];
         if (!split_list(given, 3, parts, errors)) return false;
-        options.columns = {parts[0], parts[1], parts[2]};
+        options.table.columns = {parts[0], parts[1], parts[2]};
+    } else if (name == "--form") {
+        return choose_word<value_form, 3>(fit_spec, given,
+                                       {{{"real-imag", value_form::real_imag}, {"magnitude-phase", value_form::magnitude_phase},
+                                         {"db-phase", value_form::db_phase}}},
+                                       options.table.form, errors);
+    } else if (name == "--phase-unit") {
+        return choose_word<phase_unit, 2>(fit_spec, given, {{{"degrees", phase_unit::degrees}, {"radians", phase_unit::radians}}},
+                                       options.table.phase, errors);
+    } else if (name == "--phase-convention") {
+        return choose_word<phase_convention, 2>(fit_spec, given, {{{"angle", phase_convention::angle}, {"lag", phase_convention::lag}}},
+                                             options.convention, errors);
+    } else if (name == "--frequency-unit") {
+        return choose_word(fit_spec, given, frequency_unit_words, options.table.frequency, errors);
+    } else if (name == "--delimiter") {
+        return choose_word<char, 4>(fit_spec, given, {{{"comma", ','}, {"semicolon", ';'}, {"tab", '\t'}, {"blank", ' '}}},
+                                 options.table.dialect.delimiter, errors);
+    } else if (name == "--decimal-comma") {
+        options.table.dialect.decimal_comma = true;
     } else if (name == "--mat-variables") {
         std::string parts[2];
         if (!split_list(given, 2, parts, errors)) return false;
@@ -128,7 +184,7 @@ bool read_option(const given_option& given, fit_options& options, const error_ch
         }
         options.record = record;
     } else if (name == "--units") {
-        return choose_of_two(fit_spec, given, unit_system_words, options.unit_system, errors);
+        return choose_word(fit_spec, given, unit_system_words, options.unit_system, errors);
     } else if (name == "--json") {
         options.json = given.value;
     } else if (name == "--model-csv") {
@@ -159,6 +215,11 @@ command_line_verdict read_fit_options(int argc, const char* const* argv, fit_opt
         return command_line_verdict::refused;
     }
     options.input = line.operands.front();
+    if (options.convention) options.table.convention = *options.convention;
+    if (options.table.dialect.decimal_comma && options.table.dialect.delimiter == ',') {
+        report_usage_error(fit_spec, errors, {"--decimal-comma goes with a separator other than the comma"});
+        return command_line_verdict::refused;
+    }
     if (options.from && options.to && !(*options.from < *options.to)) {
         report_usage_error(fit_spec, errors, {"--from must be below --to"});
         return command_line_verdict::refused;

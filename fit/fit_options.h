@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "fitting/fit_result.h"
 #include "formats/mat_file.h"
 #include "formats/measured_frf.h"
 #include "options/command_line.h"
@@ -19,7 +20,11 @@ struct fit_options {
     std::optional<double> from;
     std::optional<double> to;
     bool with_residuals = false;
-    table_columns columns;
+    fit_weighting weighting = fit_weighting::uniform;
+    fit_error_kind errors = fit_error_kind::standard;
+    table_reading table;  // --columns, --form, --phase-unit, --phase-convention, --frequency-unit,
+                          // --delimiter, --decimal-comma
+    std::optional<phase_convention> convention;  // as given; a table's default is the angle
     std::optional<mat_variables> variables;
     std::optional<int> record;  // 1-based among a universal file's dataset-58 records
     std::optional<units> unit_system;

@@ -1,5 +1,6 @@
 #include "fit/fit_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -11,12 +12,23 @@ namespace sdof_frf {
 
 namespace {
 
-// A value with 7 significant digits, an error with 2: what a measurement can tell.
+// An error with 2 significant digits; "?" where there is none.
 std::string with_digits(double value, int digits)
 {
     if (std::isnan(value)) return "?";
     char text[40];
     return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr);
+}
+
+// A value to the second significant digit of its error, and never fewer than 7 digits: the
+// digits the error says are known, so that the text and the JSON never disagree by more.
+std::string value_text(double value, double error)
+{
+    int digits = 7;
+    if (std::isfinite(value) && value != 0.0 && std::isfinite(error) && error > 0.0)
+        digits = std::max(digits, static_cast<int>(std::floor(std::log10(std::fabs(value))) -
+                                                   std::floor(std::log10(error))) + 2);
+    return with_digits(value, std::min(digits, 17));
 }
 
 struct derived_units {
@@ -44,7 +56,7 @@ std::string line_of(std::string_view label, const estimate& value, std::string_v
 {
     std::string line = "  ";
     line.append(label).append(20 > label.size() ? 20 - label.size() : 1, ' ');
-    line += with_digits(value.value, 7) + std::string(unit);
+    line += value_text(value.value, value.standard_error) + std::string(unit);
     line += " ± " + with_digits(value.standard_error, 2) + std::string(unit) + "\n";
     return line;
 }
@@ -66,9 +78,39 @@ void add_complex(std::string& json, std::string_view key, complex_value value)
 
 }  // namespace
 
-std::string fit_report_text(const fit_options& options, const measured_frf& measured, const fit_result& fit)
+namespace {
+
+std::optional<units> units_of(const fit_description& description)
 {
-    const derived_units unit = units_of(options.unit_system);
+    return description.options.unit_system ? description.options.unit_system : description.measured.unit_system;
+}
+
+const char* form_name(value_form form)
+{
+    switch (form) {
+    case value_form::real_imag: return "real-imag";
+    case value_form::magnitude_phase: return "magnitude-phase";
+    case value_form::db_phase: return "db-phase";
+    }
+    return "";
+}
+
+// What the standard errors assume, in words.
+const char* errors_assume(const fit_options& options)
+{
+    if (options.errors == fit_error_kind::robust)
+        return "uncorrelated noise of any variance from point to point (robust, HC3)";
+    if (options.weighting == fit_weighting::relative) return "uncorrelated noise in proportion to |H| (relative weights)";
+    return "uncorrelated noise of one variance at every point (else --weights relative or --errors robust)";
+}
+
+}  // namespace
+
+std::string fit_report_text(const fit_description& description, const fit_result& fit)
+{
+    const fit_options& options = description.options;
+    const measured_frf& measured = description.measured;
+    const derived_units unit = units_of(units_of(description));
     std::string text = "sdof_frf_fit: ";
     text.append(entry_of(fit.model.function).name).append(" in ").append(shown_safely(options.input));
     if (!measured.note.empty()) text.append(" (").append(measured.note).append(")");
@@ -81,8 +123,7 @@ std::string fit_report_text(const fit_options& options, const measured_frf& meas
     text += line_of("Q", fit.q, "");
     const bool dimensional = fit.model.function != transfer_function::nd_compliance;
     text += "  modal constant      " + complex_text(fit.modal_constant) + (dimensional ? unit.modal_constant : "") +
-            " (magnitude ± " +
-            with_digits(fit.modal_constant_magnitude.standard_error, 2) + ")\n";
+            " (magnitude ± " + with_digits(fit.modal_constant_magnitude.standard_error, 2) + ")\n";
     if (dimensional) {
         text += line_of("stiffness", fit.stiffness, unit.stiffness);
         text += line_of("mass", fit.mass, unit.mass);
@@ -94,16 +135,34 @@ std::string fit_report_text(const fit_options& options, const measured_frf& meas
                 "\n  lower residual      " + complex_text({p[lower_real_index], p[lower_imag_index]}) + "\n";
     }
     text += "  normalized RMS residual " + with_digits(fit.normalized_rms_residual, 3) + "\n";
+    text += std::string("  errors assume       ") + errors_assume(options) + "\n";
     return text;
 }
 
-std::string fit_json(const fit_options& options, const fit_result& fit)
+std::string fit_json(const fit_description& description, const fit_result& fit)
 {
+    const fit_options& options = description.options;
+    const measured_frf& measured = description.measured;
     std::string json = "{";
     append_json_key(json, "input");
     append_json_string(json, options.input);
+    append_json_key(json, "record");
+    if (measured.record) append_json_number(json, *measured.record);
+    else json += "null";
+    append_json_key(json, "record_name");
+    if (measured.record_name) append_json_string(json, *measured.record_name);
+    else json += "null";
     append_json_key(json, "function");
     append_json_string(json, entry_of(fit.model.function).name);
+    append_json_key(json, "units");
+    if (const std::optional<units> system = units_of(description)) append_json_string(json, name_of(*system));
+    else json += "null";
+    append_json_key(json, "form");
+    append_json_string(json, form_name(description.form));
+    append_json_key(json, "weights");
+    append_json_string(json, options.weighting == fit_weighting::relative ? "relative" : "uniform");
+    append_json_key(json, "errors");
+    append_json_string(json, options.errors == fit_error_kind::robust ? "robust" : "standard");
     append_json_key(json, "band_hz");
     json += "[";
     append_json_number(json, fit.band_low);
@@ -112,6 +171,7 @@ std::string fit_json(const fit_options& options, const fit_result& fit)
     json += "]";
     add_number(json, "points", static_cast<double>(fit.used.size()));
     add_number(json, "points_left_out", static_cast<double>(fit.left_out));
+    add_number(json, "degrees_of_freedom", fit.degrees_of_freedom);
     add_number(json, "natural_frequency_hz", fit.natural_frequency.value);
     add_number(json, "damping_ratio", fit.damping_ratio.value);
     add_number(json, "q", fit.q.value);
@@ -123,8 +183,16 @@ std::string fit_json(const fit_options& options, const fit_result& fit)
     json += "{";
     add_number(json, "natural_frequency_hz", fit.natural_frequency.standard_error);
     add_number(json, "damping_ratio", fit.damping_ratio.standard_error);
+    add_number(json, "q", fit.q.standard_error);
     add_number(json, "stiffness", fit.stiffness.standard_error);
-    json += "}";
+    add_number(json, "mass", fit.mass.standard_error);
+    add_number(json, "damping_coefficient", fit.damping_coefficient.standard_error);
+    append_json_key(json, "modal_constant");
+    json += "{";
+    add_number(json, "real", fit.modal_constant_real.standard_error);
+    add_number(json, "imag", fit.modal_constant_imag.standard_error);
+    add_number(json, "magnitude", fit.modal_constant_magnitude.standard_error);
+    json += "}}";
     append_json_key(json, "residuals");
     if (fit.model.with_residuals) {
         const parameter_vector& p = fit.parameters;
@@ -138,7 +206,13 @@ std::string fit_json(const fit_options& options, const fit_result& fit)
     add_number(json, "normalized_rms_residual", fit.normalized_rms_residual);
     append_json_key(json, "conjugate_convention");
     json += fit.conjugate_convention ? "true" : "false";
-    json += "}\n";
+    append_json_key(json, "warnings");
+    json += "[";
+    for (std::size_t i = 0; i < fit.warnings.size(); ++i) {
+        if (i > 0) json += ", ";
+        append_json_string(json, fit.warnings[i]);
+    }
+    json += "]}\n";
     return json;
 }
 

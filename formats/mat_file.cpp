@@ -123,10 +123,7 @@ reading_outcome read_measured_mat(const std::string& path, const std::optional<m
             return reading_outcome::bad_input;
         }
     }
-    if (length == 0) {
-        report_error(errors, {shown, ": its vectors are empty"});
-        return reading_outcome::bad_input;
-    }
+    measured.record_name = variables->response;
     return reading_outcome::read;
 }
 

@@ -10,12 +10,11 @@
 #include "stream/line_reader.h"
 #include "stream/message_text.h"
 #include "text/decimal_number.h"
+#include "units/circle_constants.h"
 
 namespace sdof_frf {
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 std::string shown_number(double value)
 {
@@ -45,6 +44,13 @@ std::optional<chosen_columns> choose_columns(const number_table& table, const ta
     const std::vector<std::string>& header = table.header;
     if (columns.frequency.empty()) {
         chosen_columns chosen{0, 1, 2};
+        // sdof_frf_run's table: its NAME_real and NAME_imag, which --function names.
+        std::string held;
+        for (transfer_function each : all_transfer_functions) {
+            const std::string name(entry_of(each).name);
+            if (std::find(header.begin(), header.end(), name + "_real") != header.end())
+                held += (held.empty() ? "" : ", ") + name;
+        }
         if (function) {
             const std::string name(entry_of(*function).name);
             const auto real = std::find(header.begin(), header.end(), name + "_real");
@@ -53,6 +59,10 @@ std::optional<chosen_columns> choose_columns(const number_table& table, const ta
                 const auto frequency = std::find(header.begin(), header.end(), "frequency_hz");
                 chosen = {frequency != header.end() ? static_cast<std::size_t>(frequency - header.begin()) : 0,
                           static_cast<std::size_t>(real - header.begin()), static_cast<std::size_t>(imag - header.begin())};
+            } else if (!held.empty()) {
+                report_error(errors, {shown_safely(table.lines.path), " holds no ", name, "_real and ", name,
+                                      "_imag columns: its functions are ", held, " (--function)"});
+                return std::nullopt;
             }
         }
         return chosen;
@@ -93,17 +103,66 @@ std::string frequency_problem(const measured_frf& measured, std::size_t index)
     return {};
 }
 
-reading_outcome read_measured_table(const std::string& path, const table_columns& columns,
+void complex_from_pair(value_form form, phase_unit unit, phase_convention convention, double first, double second,
+                       double& real, double& imag)
+{
+    if (form == value_form::real_imag) {
+        real = first;
+        imag = second;
+        return;
+    }
+    const double magnitude = form == value_form::db_phase ? std::pow(10.0, first / 20.0) : first;
+    double angle = unit == phase_unit::degrees ? second * (pi / 180.0) : second;
+    if (convention == phase_convention::lag) angle = -angle;
+    real = magnitude * std::cos(angle);
+    imag = magnitude * std::sin(angle);
+}
+
+namespace {
+
+std::string lower_case(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower;
+}
+
+// The form that the names of the two value columns say, where they say one.
+std::optional<value_form> form_named(std::string_view first, std::string_view second)
+{
+    const std::string a = lower_case(first), b = lower_case(second);
+    if (b.find("phase") == std::string::npos && b.find("angle") == std::string::npos) return std::nullopt;
+    if (a.find("db") != std::string::npos) return value_form::db_phase;
+    if (a.find("mag") != std::string::npos || a.find("abs") != std::string::npos) return value_form::magnitude_phase;
+    return std::nullopt;
+}
+
+}  // namespace
+
+reading_outcome read_measured_table(line_reader& reader, const table_reading& reading,
                                     std::optional<transfer_function> function, measured_frf& measured,
-                                    const error_channel& errors)
+                                    value_form& form, const error_channel& errors)
 {
     number_table table;
-    if (!open_number_table(path, table, errors)) return reading_outcome::bad_input;
-    const std::optional<chosen_columns> chosen = choose_columns(table, columns, function, errors);
-    if (!chosen) {
-        close_number_table(table);
-        return reading_outcome::bad_command_line;
+    table.lines = std::move(reader);
+    const std::string path = table.lines.path;
+    auto finish = [&](reading_outcome outcome) {
+        reader = std::move(table.lines);
+        return outcome;
+    };
+    if (!begin_number_table(table, reading.dialect, errors)) return finish(reading_outcome::bad_input);
+    const std::optional<chosen_columns> chosen = choose_columns(table, reading.columns, function, errors);
+    if (!chosen) return finish(reading_outcome::bad_command_line);
+    form = value_form::real_imag;
+    phase_unit unit = reading.phase.value_or(phase_unit::degrees);
+    if (reading.form) {
+        form = *reading.form;
     }
+    const bool named = chosen->real < table.header.size() && chosen->imag < table.header.size();
+    if (!reading.form && named)
+        form = form_named(table.header[chosen->real], table.header[chosen->imag]).value_or(value_form::real_imag);
+    if (!reading.phase && named && lower_case(table.header[chosen->imag]).find("rad") != std::string::npos)
+        unit = phase_unit::radians;
     const std::size_t needed = std::max({chosen->frequency, chosen->real, chosen->imag}) + 1;
     reading_outcome outcome = reading_outcome::read;
     for (;;) {
@@ -115,11 +174,11 @@ reading_outcome read_measured_table(const std::string& path, const table_columns
         }
         if (table.fields.size() < needed) {
             report_error(errors, {table_place(table), "holds ", std::to_string(table.fields.size()), " columns, fewer than the ",
-                                  std::to_string(needed), " needed (frequency, real part, imaginary part)"});
+                                  std::to_string(needed), " needed (frequency and two values)"});
             outcome = reading_outcome::bad_input;
             break;
         }
-        double frequency = 0.0, real = 0.0, imag = 0.0;
+        double frequency = 0.0;
         const std::string_view frequency_field = table.fields[chosen->frequency];
         if (read_decimal_number(frequency_field, frequency) != decimal_reading::number) {
             report_error(errors, {table_place(table), "the frequency \"", shown_safely(frequency_field), "\" is not a number"});
@@ -127,10 +186,10 @@ reading_outcome read_measured_table(const std::string& path, const table_columns
             break;
         }
         const std::string_view parts[2] = {table.fields[chosen->real], table.fields[chosen->imag]};
-        double* values[2] = {&real, &imag};
+        double values[2] = {};
         bool numbers = true;
         for (int i = 0; i < 2 && numbers; ++i) {
-            if (read_table_number(parts[i], *values[i]) != field_reading::number) {
+            if (read_table_number(parts[i], values[i]) != field_reading::number) {
                 report_error(errors, {table_place(table), "\"", shown_safely(parts[i]), "\" is not a number"});
                 numbers = false;
             }
@@ -139,7 +198,9 @@ reading_outcome read_measured_table(const std::string& path, const table_columns
             outcome = reading_outcome::bad_input;
             break;
         }
-        append_point(measured, frequency + 0.0, real, imag);
+        double real = 0.0, imag = 0.0;
+        complex_from_pair(form, unit, reading.convention, values[0], values[1], real, imag);
+        append_point(measured, in_hertz(frequency, reading.frequency) + 0.0, real, imag);
         if (const std::string problem = frequency_problem(measured, measured.frequency.size() - 1); !problem.empty()) {
             report_error(errors, {table_place(table), problem});
             outcome = reading_outcome::bad_input;
@@ -151,7 +212,18 @@ reading_outcome read_measured_table(const std::string& path, const table_columns
         outcome = reading_outcome::bad_input;
     }
     if (outcome == reading_outcome::read) measured.function = function;
-    close_number_table(table);
+    return finish(outcome);
+}
+
+reading_outcome read_measured_table(const std::string& path, const table_reading& reading,
+                                    std::optional<transfer_function> function, measured_frf& measured,
+                                    const error_channel& errors)
+{
+    line_reader reader;
+    if (!open_line_reader(path, reader, errors)) return reading_outcome::bad_input;
+    value_form form;
+    const reading_outcome outcome = read_measured_table(reader, reading, function, measured, form, errors);
+    close_line_reader(reader);
     return outcome;
 }
 
@@ -164,11 +236,10 @@ std::optional<result_file_kind> result_file_kind_of(const std::string& path)
     return std::nullopt;
 }
 
-reading_outcome read_measured_result_file(const std::string& path, transfer_function function, result_form form,
+reading_outcome read_measured_result_file(line_reader& reader, transfer_function function, result_form form,
                                           measured_frf& measured, const error_channel& errors)
 {
-    line_reader reader;
-    if (!open_line_reader(path, reader, errors)) return reading_outcome::bad_input;
+    const std::string& path = reader.path;
     reading_outcome outcome = reading_outcome::read;
     std::string_view line;
     line_outcome read;
@@ -209,7 +280,6 @@ reading_outcome read_measured_result_file(const std::string& path, transfer_func
         outcome = reading_outcome::bad_input;
     }
     measured.function = function;
-    close_line_reader(reader);
     return outcome;
 }
 

@@ -336,6 +336,8 @@ struct record_header {
     long long points = 0;
     bool even = false;
     double minimum = 0.0, increment = 0.0;
+    std::string id_line_1;                // the function's description
+    std::optional<units> unit_system;     // as the units labels of records 9 and 10 tell it
 };
 
 bool is_complex(const record_header& header)
@@ -376,6 +378,30 @@ std::string at_byte(const scan& at, const record_header& header)
 {
     return shown_safely(at.path) + ", record " + std::to_string(header.number) + ", byte offset " +
            std::to_string(at.reader.bytes_consumed) + ": ";
+}
+
+// The unit system that the axis units labels of the numerator and the denominator (columns 48
+// to 67 of records 9 and 10) tell: English where one names in or lbf, metric where they name
+// m, N or kg and neither of those; nothing where they tell neither (g, or no label).
+std::optional<units> unit_system_of_labels(std::string_view numerator, std::string_view denominator)
+{
+    bool english = false, metric = false;
+    for (std::string_view label : {numerator, denominator}) {
+        label = label.substr(0, 20);
+        // The label's words: runs of letters.
+        for (std::size_t at = 0; at < label.size();) {
+            const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+            while (at < label.size() && !letter(label[at])) ++at;
+            const std::size_t start = at;
+            while (at < label.size() && letter(label[at])) ++at;
+            const std::string_view word = label.substr(start, at - start);
+            if (word == "in" || word == "lbf" || word == "lb" || word == "lbm") english = true;
+            if (word == "m" || word == "N" || word == "kg" || word == "mm") metric = true;
+        }
+    }
+    if (english) return units::english;
+    if (metric) return units::metric;
+    return std::nullopt;
 }
 
 // The identifier line of a 58b: I6,1A1,I6,I6,I12,I12,I6,I6,I12,I12.
@@ -443,6 +469,8 @@ bool read_header_fields(const scan& at, const std::string (&lines)[11], record_h
         report_error(at.errors, {at_line(at, header, record_7), "the abscissa's minimum and increment are not numbers"});
         return false;
     }
+    header.unit_system = unit_system_of_labels(lines[8].size() > 46 ? std::string_view(lines[8]).substr(46) : "",
+                                               lines[9].size() > 46 ? std::string_view(lines[9]).substr(46) : "");
     return true;
 }
 
@@ -461,6 +489,7 @@ bool read_header(const scan& at, std::string_view identifier, record_header& hea
         }
         kept = line;
     }
+    header.id_line_1 = std::string(trimmed_of_blanks(lines[0]));
     return read_header_fields(at, lines, header);
 }
 
@@ -605,12 +634,11 @@ bool read_binary_values(const scan& at, const record_header& header, point_gathe
 {
     const std::size_t width = is_double(header) ? 8 : 4;
     const std::size_t wanted = values_in(header);
-    if (static_cast<unsigned long long>(header.byte_count) != wanted * width) {
-        report_error(at.errors, {at_byte(at, header), "the byte count ", std::to_string(header.byte_count),
-                                 " does not match the ", std::to_string(wanted * width), " bytes of ",
-                                 std::to_string(wanted), " values of ", std::to_string(width), " bytes"});
-        return false;
-    }
+    // Some writers (pyuff among them) count the bytes of a complex record as n·8: where the
+    // closing line stands where the record's own count and data type put it, the record is
+    // read, and the count's fault said.
+    const bool count_disagrees = static_cast<unsigned long long>(header.byte_count) != wanted * width;
+    const std::string where = at_byte(at, header);
     // Data that starts with a line end may have a stray one before it, known only at its end:
     // such data is kept until then (as read, never more than the file holds); other data is
     // decoded as it comes.
@@ -648,10 +676,21 @@ bool read_binary_values(const scan& at, const record_header& header, point_gathe
         }
     }
     if (!closing_line_at(peek_bytes(at.reader, lookahead))) {
-        report_error(at.errors, {at_byte(at, header), "no closing -1 line after the ", std::to_string(header.byte_count),
-                                 " bytes announced"});
+        if (count_disagrees)
+            report_error(at.errors, {where, "the byte count ", std::to_string(header.byte_count),
+                                     " does not match the ", std::to_string(wanted * width), " bytes of ",
+                                     std::to_string(wanted), " values of ", std::to_string(width),
+                                     " bytes, and no closing -1 line stands after those"});
+        else
+            report_error(at.errors, {at_byte(at, header), "no closing -1 line after the ", std::to_string(header.byte_count),
+                                     " bytes announced"});
         return false;
     }
+    if (count_disagrees && gatherer)
+        report_error(at.errors, {shown_safely(at.path), ", record ", std::to_string(header.number), ": its byte count ",
+                                 std::to_string(header.byte_count), " does not match its ", std::to_string(wanted),
+                                 " values of ", std::to_string(width), " bytes, which stand there with the closing line "
+                                 "after them: read as its values say"});
     take_closing_line(at.reader);
     if (!gatherer || possible_stray == 0) return true;
     gatherer->first_byte = first_byte + stray;
@@ -663,15 +702,13 @@ bool read_binary_values(const scan& at, const record_header& header, point_gathe
 
 }  // namespace
 
-bool looks_like_universal_file(const std::string& path)
+bool starts_as_universal_file(line_reader& reader)
 {
-    line_reader reader;
-    const error_channel quiet{-1, "", ""};
-    if (!open_line_reader(path, reader, quiet)) return false;
-    std::string_view line;
-    const bool universal = next_line(reader, line) == line_outcome::line && is_delimiter(line);
-    close_line_reader(reader);
-    return universal;
+    const std::string_view ahead = peek_bytes(reader, line_width + 2);
+    const std::size_t end = ahead.find('\n');
+    std::string_view first = ahead.substr(0, end);
+    if (first.ends_with('\r')) first.remove_suffix(1);
+    return end != std::string_view::npos && is_delimiter(first);
 }
 
 namespace {
@@ -716,6 +753,10 @@ reading_outcome read_record(const scan& at, std::string_view identifier, std::op
         return reading_outcome::bad_input;
     }
     measured.function = function_of_uff58_types(header.types);
+    measured.real_only = !is_complex(header);
+    measured.record = static_cast<int>(header.number);
+    measured.record_name = header.id_line_1;
+    measured.unit_system = header.unit_system;
     survey.taken = header.number;
     return reading_outcome::read;
 }
@@ -727,11 +768,10 @@ std::string records_counted(std::size_t count)
 
 }  // namespace
 
-reading_outcome read_measured_uff58(const std::string& path, std::optional<int> record, measured_frf& measured,
+reading_outcome read_measured_uff58(line_reader& reader, std::optional<int> record, measured_frf& measured,
                                     const error_channel& errors)
 {
-    line_reader reader;
-    if (!open_line_reader(path, reader, errors)) return reading_outcome::bad_input;
+    const std::string path = reader.path;
     const scan at{path, reader, errors};
     file_survey survey;
     reading_outcome outcome = reading_outcome::read;
@@ -750,7 +790,6 @@ reading_outcome read_measured_uff58(const std::string& path, std::optional<int> 
         report_unreadable(errors, reader);
         outcome = reading_outcome::bad_input;
     }
-    close_line_reader(reader);
     if (outcome != reading_outcome::read) return outcome;
     if (survey.records == 0) {
         report_error(errors, {shown_safely(path), ": holds no dataset 58"});
@@ -774,6 +813,16 @@ reading_outcome read_measured_uff58(const std::string& path, std::optional<int> 
     else if (survey.records > 1)
         measured.note = "record " + std::to_string(survey.taken) + " of " + records_counted(survey.records);
     return reading_outcome::read;
+}
+
+reading_outcome read_measured_uff58(const std::string& path, std::optional<int> record, measured_frf& measured,
+                                    const error_channel& errors)
+{
+    line_reader reader;
+    if (!open_line_reader(path, reader, errors)) return reading_outcome::bad_input;
+    const reading_outcome outcome = read_measured_uff58(reader, record, measured, errors);
+    close_line_reader(reader);
+    return outcome;
 }
 
 }  // namespace sdof_frf

@@ -7,6 +7,7 @@
 #include "formats/measured_frf.h"
 #include "results/function_catalogue.h"
 #include "stream/error_report.h"
+#include "stream/line_reader.h"
 #include "stream/text_stream.h"
 #include "units/units.h"
 
@@ -60,14 +61,19 @@ void begin_uff58_record(text_stream& file, uff58_writer& writer, uff58_form form
 void put_uff58_point(text_stream& file, uff58_writer& writer, double frequency, double real, double imag);
 void end_uff58_record(text_stream& file, uff58_writer& writer);
 
-// A file that begins as a universal file does: its first line holds "-1" in its first six columns.
-bool looks_like_universal_file(const std::string& path);
+// A file that begins as a universal file does: its first line holds "-1" in its first six
+// columns. Looked at without reading on.
+bool starts_as_universal_file(line_reader& reader);
 
-// The record to fit: `record` (1-based among the file's dataset-58 records), or the first of
-// function type 4. ASCII and binary (either byte order, IEEE), every value case, fields read by
+// The record to fit, from a reader open at the file's first byte: `record` (1-based among the
+// file's dataset-58 records), or the first of function type 4; its number, first ID line, units
+// (from its labels) and whether it holds real values alone are kept. ASCII and binary (either byte order, IEEE), every value case, fields read by
 // column, E or D exponents, LF or CR LF, other datasets skipped. The function follows from the
 // record's data types where they tell it. Refusals name the file, the record and the line (or
 // byte offset): bad_input (exit 1), or bad_command_line (a --record the file has not).
+reading_outcome read_measured_uff58(line_reader& reader, std::optional<int> record, measured_frf& measured,
+                                    const error_channel& errors);
+// The same from a file by its name ("-": standard input).
 reading_outcome read_measured_uff58(const std::string& path, std::optional<int> record, measured_frf& measured,
                                     const error_channel& errors);
 

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = "/proc/self/fd/" + std::to_string(file);
     measured_frf measured;
     const reading_outcome read =
-        read_measured_table(path, {}, transfer_function::mobility, measured, {-1, "fuzz", "\n"});
+        read_measured_table(path, table_reading{}, transfer_function::mobility, measured, {-1, "fuzz", "\n"});
     close(file);
     if (read != reading_outcome::read) return 0;
     FUZZ_CHECK(!measured.frequency.empty());

@@ -76,12 +76,12 @@ const given_option* find_option(const parsed_command_line& line, std::string_vie
 void report_usage_error(const command_spec& command, const error_channel& errors,
                         std::initializer_list<std::string_view> parts);
 
-// The value of an option that takes one of two words, as the choice it names, into `field`;
-// false, after the usage message "--name takes a or b, not "value"", for any other value.
-template <typename Choice, typename Field>
-bool choose_of_two(const command_spec& command, const given_option& given,
-                   const std::array<std::pair<std::string_view, Choice>, 2>& choices, Field& field,
-                   const error_channel& errors)
+// The value of an option that takes one of a few words, as the choice it names, into `field`;
+// false, after the usage message "--name takes a, b or c, not "value"", for any other value.
+template <typename Choice, std::size_t count, typename Field>
+bool choose_word(const command_spec& command, const given_option& given,
+                 const std::array<std::pair<std::string_view, Choice>, count>& choices, Field& field,
+                 const error_channel& errors)
 {
     for (const auto& [word, choice] : choices) {
         if (given.value == word) {
@@ -89,8 +89,10 @@ bool choose_of_two(const command_spec& command, const given_option& given,
             return true;
         }
     }
-    report_usage_error(command, errors, {given.option->name, " takes ", choices[0].first, " or ", choices[1].first,
-                                         ", not \"", shown_safely(given.value), "\""});
+    std::string words;
+    for (std::size_t i = 0; i < count; ++i)
+        words.append(i == 0 ? "" : i + 1 == count ? " or " : ", ").append(choices[i].first);
+    report_usage_error(command, errors, {given.option->name, " takes ", words, ", not \"", shown_safely(given.value), "\""});
     return false;
 }
 
@@ -106,6 +108,10 @@ bool read_option_number(const command_spec& command, const given_option& given, 
 // The words of --units, the same in every command.
 inline constexpr std::array<std::pair<std::string_view, units>, 2> unit_system_words = {
     {{"english", units::english}, {"metric", units::metric}}};
+
+// The words of --frequency-unit, the same in every command.
+inline constexpr std::array<std::pair<std::string_view, frequency_unit>, 4> frequency_unit_words = {
+    {{"hz", frequency_unit::hz}, {"khz", frequency_unit::khz}, {"rad/s", frequency_unit::rad_s}, {"rpm", frequency_unit::rpm}}};
 
 // The whole --help text: "Usage: " with the synopsis, the description, the options with their
 // help in two columns, the closing paragraphs.

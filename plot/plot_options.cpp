@@ -107,9 +107,9 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
         const std::string_view name = given.option->name;
         bool read = true;
         if (name == "--units") {
-            read = choose_of_two(plot_spec, given, unit_system_words, options.unit_system, errors);
+            read = choose_word(plot_spec, given, unit_system_words, options.unit_system, errors);
         } else if (name == "--magnitude") {
-            read = choose_of_two<magnitude_scale>(
+            read = choose_word<magnitude_scale, 2>(
                 plot_spec, given, {{{"log", magnitude_scale::logarithmic}, {"db", magnitude_scale::decibels}}},
                 options.magnitude, errors);
         } else if (name == "--log-frequency") {

@@ -215,7 +215,7 @@ bool complete(const run_options& options, const parsed_command_line& line, const
 bool read_option(const given_option& given, run_options& options, const error_channel& errors)
 {
     const std::string_view name = given.option->name;
-    if (name == "--units") return choose_of_two(run_spec, given, unit_system_words, options.unit_system, errors);
+    if (name == "--units") return choose_word(run_spec, given, unit_system_words, options.unit_system, errors);
     if (name == "--mass") return read_option_number(run_spec, given, number_range::positive, options.mass, errors);
     if (name == "--stiffness") return read_option_number(run_spec, given, number_range::positive, options.stiffness, errors);
     if (name == "--natural-frequency")
@@ -244,7 +244,7 @@ bool read_option(const given_option& given, run_options& options, const error_ch
     } else if (name == "--uff") {
         options.uff = given.value;
     } else if (name == "--uff-form") {
-        return choose_of_two<uff58_form>(run_spec, given, {{{"ascii", uff58_form::ascii}, {"binary", uff58_form::binary}}},
+        return choose_word<uff58_form, 2>(run_spec, given, {{{"ascii", uff58_form::ascii}, {"binary", uff58_form::binary}}},
                                          options.uff_form, errors);
     } else if (name == "--only-uff") {
         options.only_uff = true;

@@ -31,6 +31,21 @@ constexpr double metric_factor(dimension of)
     return factor;
 }
 
+// The units a frequency may be given in: Hz, kHz, rad/s and revolutions per minute.
+enum class frequency_unit { hz, khz, rad_s, rpm };
+
+// A frequency in `unit` in hertz: times 1000, over 2π (the circle's double), over 60.
+constexpr double in_hertz(double value, frequency_unit unit)
+{
+    switch (unit) {
+    case frequency_unit::khz: return value * 1000.0;
+    case frequency_unit::rad_s: return value / 6.283185307179586;
+    case frequency_unit::rpm: return value / 60.0;
+    case frequency_unit::hz: break;
+    }
+    return value;
+}
+
 // The name of a unit system as the command lines and the run description spell it.
 constexpr const char* name_of(units system) { return system == units::english ? "english" : "metric"; }
 

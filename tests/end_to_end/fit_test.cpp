@@ -106,10 +106,24 @@ TEST_F(fit_command, the_json_has_exactly_its_keys_and_the_model_table_the_report
     const nlohmann::json json = nlohmann::json::parse(file_contents(path("fit.json")));
     std::set<std::string> keys;
     for (const auto& [key, value] : json.items()) keys.insert(key);
-    EXPECT_EQ(keys, (std::set<std::string>{"input", "function", "band_hz", "points", "points_left_out",
+    EXPECT_EQ(keys, (std::set<std::string>{"input", "record", "record_name", "function", "units", "form", "weights",
+                                           "errors", "band_hz", "points", "points_left_out", "degrees_of_freedom",
                                            "natural_frequency_hz", "damping_ratio", "q", "stiffness", "mass",
                                            "damping_coefficient", "modal_constant", "standard_error", "residuals",
-                                           "normalized_rms_residual", "conjugate_convention"}));
+                                           "normalized_rms_residual", "conjugate_convention", "warnings"}));
+    std::set<std::string> error_keys;
+    for (const auto& [key, value] : json["standard_error"].items()) error_keys.insert(key);
+    EXPECT_EQ(error_keys, (std::set<std::string>{"natural_frequency_hz", "damping_ratio", "q", "stiffness", "mass",
+                                                 "damping_coefficient", "modal_constant"}));
+    EXPECT_TRUE(json["record"].is_null());
+    EXPECT_TRUE(json["record_name"].is_null());
+    EXPECT_EQ(json["units"], "metric");
+    EXPECT_EQ(json["form"], "real-imag");
+    EXPECT_EQ(json["weights"], "uniform");
+    EXPECT_EQ(json["errors"], "standard");
+    EXPECT_EQ(json["degrees_of_freedom"].get<int>(), 2 * 141 - 4);
+    EXPECT_TRUE(json["warnings"].is_array());
+    EXPECT_GT(json["standard_error"]["modal_constant"]["magnitude"].get<double>(), 0.0);
     EXPECT_EQ(json["input"], "run/t.csv");
     EXPECT_EQ(json["band_hz"][0].get<double>(), 2.0);
     EXPECT_EQ(json["band_hz"][1].get<double>(), 9.0);
@@ -142,8 +156,8 @@ TEST_F(fit_command, the_json_has_exactly_its_keys_and_the_model_table_the_report
     program_run report = fit("--function compliance --units metric run/t.csv");
     ASSERT_EQ(report.exit_status, 0);
     for (const char* part : {"sdof_frf_fit: compliance in run/t.csv\n", "  band                0 Hz to 40.3 Hz: 807 points used, 0 left out\n",
-                             "  natural frequency   5.032921 Hz ± ", "  stiffness           1000 N/m ± ",
-                             "  mass                1 kg ± ", "  damping coefficient 3.162278 N·s/m ± "})
+                             "  natural frequency   5.032921", "  stiffness           1000", " N/m ± ",
+                             "  mass                1", " kg ± ", "  damping coefficient 3.1622776", " N·s/m ± "})
         EXPECT_NE(report.standard_output.find(part), std::string::npos) << part << "\n" << report.standard_output;
 }
 
@@ -225,7 +239,7 @@ TEST_F(fit_command, every_bad_input_is_refused_with_the_file_and_what_is_wrong)
         {"an empty file", "", "--function compliance @", 1, "@: holds no data"},
         {"a header alone", "f,re,im\n", "--function compliance @", 1, "@: holds a header and no row"},
         {"fewer than three columns", "f re\n1 2\n", "--function compliance @", 1,
-         "@, line 2: holds 2 columns, fewer than the 3 needed \\(frequency, real part, imaginary part\\)"},
+         "@, line 2: holds 2 columns, fewer than the 3 needed \\(frequency and two values\\)"},
         {"a field that is not a number", "f re im\n1 2 3\n2 x 3\n", "--function compliance @", 1, "@, line 3: \"x\" is not a number"},
         {"a negative frequency", "-1 2 3\n", "--function compliance @", 1, "@, line 1: the frequency -1 is not 0 or more"},
         {"frequencies that do not rise", "1 2 3\n1 2 3\n", "--function compliance @", 1,

@@ -1,5 +1,6 @@
 // The universal file's dataset 58 on files made here with C's printf: every value layout, both
 // forms and byte orders, and the faults of real files, each refused with its place named.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -342,7 +343,7 @@ TEST_F(universal_file, other_datasets_and_records_are_passed_over_and_the_choice
 
 TEST_F(universal_file, a_stray_line_end_before_binary_data_is_found_by_the_closing_line)
 {
-    const record_plan plan = compliance(complex_double, false);
+    const record_plan plan = compliance(6, false);
     for (const std::string stray : {"\n", "\r\n"}) {
         const reading found = read(binary_record(plan, false, stray));
         ASSERT_EQ(found.outcome, reading_outcome::read) << found.message;
@@ -416,6 +417,9 @@ TEST_F(universal_file, faults_are_refused_with_the_file_the_record_and_the_place
         std::optional<int> record;
         std::string message;
     };
+    // A byte count that disagrees, and bytes between the values and the closing line.
+    std::string misplaced_closing_line = binary_record(good, false, "", 100);
+    misplaced_closing_line.insert(misplaced_closing_line.size() - 8, "ZZZZ");
     const fault faults[] = {
         {"no dataset 58", "    -1\n   164\n         1SI\n    -1\n", {}, path + ": holds no dataset 58"},
         {"no frequency response", ascii_record(time_history), {},
@@ -433,8 +437,9 @@ TEST_F(universal_file, faults_are_refused_with_the_file_the_record_and_the_place
          path + ", record 1, line 9: ordinate data type 3 is none of 2, 4, 5, 6 (real or complex, single or double)"},
         {"a count beyond the file", binary_record(endless, false, "", 239999999976LL), {},
          path + ", record 1, byte offset 693: the file ends within the record's 239999999976 bytes of values"},
-        {"a byte count that does not match", binary_record(good, false, "", 100), {},
-         path + ", record 1, byte offset 565: the byte count 100 does not match the 120 bytes of 15 values of 8 bytes"},
+        {"a byte count that matches neither the values nor the closing line", misplaced_closing_line, {},
+         path + ", record 1, byte offset 565: the byte count 100 does not match the 120 bytes of 15 values of 8 bytes, "
+                "and no closing -1 line stands after those"},
         {"binary data cut short", binary_cut, {},
          path + ", record 1, byte offset 600: the file ends within the record's 120 bytes of values"},
         {"a floating-point format not IEEE", dec_format, {},
@@ -530,6 +535,22 @@ TEST_F(universal_file, what_the_writer_writes_the_reader_takes_in_both_forms_and
             }
         }
     }
+}
+
+// pyuff writes a complex record's byte count as n·8 (one 8-byte value a point), made here by
+// the format note's own layout: the closing line stands where the record's point count and data
+// type put it, so the record is read, and the count's fault said once.
+TEST_F(universal_file, a_byte_count_of_pyuff_s_is_read_by_the_values_and_said)
+{
+    const record_plan plan = compliance(6, false);
+    const long long pyuff_count = static_cast<long long>(plan.frequency.size()) * 8;
+    const reading found = read(binary_record(plan, false, "", pyuff_count));
+    ASSERT_EQ(found.outcome, reading_outcome::read) << found.message;
+    EXPECT_EQ(found.measured.frequency, plan.frequency);
+    EXPECT_EQ(found.measured.imag, plan.imag);
+    EXPECT_NE(found.message.find("its byte count 40 does not match its 15 values of 8 bytes"), std::string::npos)
+        << found.message;
+    EXPECT_EQ(std::count(found.message.begin(), found.message.end(), '\n'), 1);
 }
 
 }  // namespace

@@ -13,3 +13,10 @@ def noisy_measurement(table_path, function, snr_db, seed, out_path):
     noisy = h + sigma * (rng.standard_normal(h.size) + 1j * rng.standard_normal(h.size))
     frame = pd.DataFrame({"frequency_hz": table["frequency_hz"], "real": noisy.real, "imag": noisy.imag})
     frame.to_csv(out_path, index=False, float_format="%.17g")
+
+
+if __name__ == "__main__":
+    import sys
+
+    table_path, function, snr_db, seed, out_path = sys.argv[1:6]
+    noisy_measurement(table_path, function, float(snr_db), int(seed), out_path)

@@ -1,5 +1,6 @@
 // sdof_frf_fit on the tables and files of real runs: the parameters they were made with come
 // back, every refusal names the file and what is wrong, and the outputs are whole or absent.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -364,8 +365,33 @@ TEST_F(fit_command, a_picture_of_the_fit_and_outputs_that_follow_links)
     EXPECT_TRUE(fs::is_symlink(path("fit.json")));
     EXPECT_EQ(nlohmann::json::parse(file_contents(path("kept/fit.json")))["function"], "compliance");
     const std::string picture = file_contents(path("fit.svg"));
-    EXPECT_NE(picture.find("sdof_frf_fit: fn 5.033 Hz, ζ 0.05 (compliance in run/t.csv)"), std::string::npos);
     EXPECT_NE(picture.find("Nyquist plot"), std::string::npos);
+    // The title gives fn and ζ with their errors; the axes their units where the data has them.
+    EXPECT_TRUE(std::regex_search(picture, std::regex("sdof_frf_fit: fn 5\\.03292[0-9]* ± [0-9.e-]+ Hz, ζ 0\\.0[0-9]+ ± [0-9.e-]+ "
+                                                      "\\(compliance in run/t\\.csv\\)")))
+        << picture.substr(0, 2000);
+    ASSERT_EQ(fit("--function compliance --units metric --plot units.svg --quiet run/t.csv").exit_status, 0);
+    const std::string with_units = file_contents(path("units.svg"));
+    for (const char* label : {"magnitude (m/N)", "real part (m/N)", "imaginary part (m/N)", "frequency (Hz)"})
+        EXPECT_NE(with_units.find(label), std::string::npos) << label;
+}
+
+// A sharp mode on a coarse grid: the model is drawn as a curve of its own, 20 points a
+// half-power bandwidth round fn, not only at the measured lines (where it would be a polygon).
+TEST_F(fit_command, the_model_is_drawn_smooth_across_a_sharp_peak)
+{
+    make_run("--units metric --mass 1 --stiffness 1000 --damping-ratio 0.00086 --step 0.05 --from 1 --to 20 --csv sharp.csv "
+             "--only-csv");
+    ASSERT_EQ(fit("--function compliance --plot sharp.svg --quiet sharp.csv").exit_status, 0);
+    const std::string picture = file_contents(path("sharp.svg"));
+    // The model's curves are paths of many points: far more than the 381 measured lines.
+    std::size_t longest = 0;
+    for (std::size_t at = 0; (at = picture.find("<path", at)) != std::string::npos; ++at) {
+        const std::size_t end = picture.find("/>", at);
+        const std::string path_text = picture.substr(at, end - at);
+        longest = std::max<std::size_t>(longest, static_cast<std::size_t>(std::count(path_text.begin(), path_text.end(), 'L')));
+    }
+    EXPECT_GE(longest, 2000u + 350u);
 }
 
 }  // namespace

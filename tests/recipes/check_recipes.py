@@ -16,10 +16,38 @@ source = here.parent.parent
 sys.path.insert(0, str(source / "docs" / "recipes"))
 from load_csv import load_csv  # noqa: E402
 from load_result_file import load_result_file  # noqa: E402
-from noisy_measurement import noisy_measurement  # noqa: E402
 
 run_command = pathlib.Path(sys.argv[1]).resolve()
 failures = []
+
+
+def readme_session(readme_text, marker):
+    """The first indented block of "$ " commands after `marker`: the commands (continuation
+    lines joined) and what they print, as the README shows them."""
+    at = readme_text.find(marker)
+    if at < 0:
+        return None
+    lines = readme_text[at:].split("\n")
+    start = next((i for i, line in enumerate(lines) if line.startswith("    $ ")), None)
+    if start is None:
+        return None
+    commands, shown, continued = [], "", False
+    for line in lines[start:]:
+        if not line.startswith("    ") and line.strip():
+            break
+        if not line.strip():
+            if shown or commands:
+                break
+            continue
+        text = line[4:]
+        if continued:
+            commands[-1] = commands[-1][:-1] + " " + text.strip()
+        elif text.startswith("$ "):
+            commands.append(text[2:])
+        else:
+            shown += text + "\n"
+        continued = text.endswith("\\") and (text.startswith("$ ") or continued)
+    return commands, shown
 
 
 def check(condition, what):
@@ -94,31 +122,27 @@ with tempfile.TemporaryDirectory() as work:
                                  parse_constant=lambda name: failures.append(f"{name} in a description"))
         check(description["damping_ratio"] == float(zeta), f"damping study, zeta {zeta}: {description}")
 
-    # The README's worked example of the fit: a noisy measurement of a known system, fitted.
-    example = work / "example"
-    example.mkdir()
-    subprocess.run([str(run_command), "--units", "metric", "--mass", "1", "--stiffness", "1000", "--damping-ratio",
-                    "0.02", "--step", "0.02", "--from", "3", "--to", "7", "--csv", str(example / "table.csv"),
-                    "--only-csv", "--quiet"], check=True)
-    noisy_measurement(example / "table.csv", "compliance", 30, 1, example / "measured.csv")
-    fitted = subprocess.run([str(run_command.parent / "sdof_frf_fit"), "--function", "compliance", "--json", "-",
-                             str(example / "measured.csv")], check=True, capture_output=True, text=True)
-    fit = json.loads(fitted.stdout)
-    for key, made_with in (("natural_frequency_hz", math.sqrt(1000) / (2 * math.pi)), ("damping_ratio", 0.02),
-                           ("stiffness", 1000)):
-        check(abs(fit[key] - made_with) < 3 * fit["standard_error"][key],
-              f"the worked example's {key}: {fit[key]} ± {fit['standard_error'][key]} for {made_with}")
-
-    # The README's universal file: the mobility of a run, written and fitted back.
-    subprocess.run([str(run_command), "--units", "metric", "--mass", "2", "--stiffness", "5000", "--damping-ratio",
-                    "0.03", "--step", "0.05", "--uff", str(example / "model.uff"), "--only-uff", "--quiet"], check=True)
-    fitted = subprocess.run([str(run_command.parent / "sdof_frf_fit"), "--record", "4", "--units", "metric", "--json",
-                             "-", str(example / "model.uff")], check=True, capture_output=True, text=True)
-    fit = json.loads(fitted.stdout)
-    check(fit["function"] == "mobility", f"the universal file's record 4: {fit['function']}")
-    for key, made_with in (("natural_frequency_hz", math.sqrt(2500) / (2 * math.pi)), ("damping_ratio", 0.03),
-                           ("stiffness", 5000), ("mass", 2)):
-        check(abs(fit[key] - made_with) <= 1e-9 * made_with, f"the universal file's {key}: {fit[key]} for {made_with}")
+    # The README's worked examples of the fit, run as they stand: their commands in a fresh folder
+    # that holds the recipes, with the built commands first on the path; what they print must be
+    # what the README shows.
+    readme_text = (source / "README.md").read_text(encoding="utf-8")
+    for marker in ("In the source folder, with the commands installed", "A universal file goes the same way"):
+        session = readme_session(readme_text, marker)
+        check(session is not None, f"README: no session after {marker!r}")
+        if session is None:
+            continue
+        commands, shown = session
+        folder = pathlib.Path(tempfile.mkdtemp(dir=work))
+        (folder / "docs").mkdir()
+        subprocess.run(["cp", "-r", str(source / "docs" / "recipes"), str(folder / "docs")], check=True)
+        # Debian's python3, which has numpy and pandas, before any other.
+        environment = dict(os.environ, PATH=os.pathsep.join([str(run_command.parent), "/usr/bin", os.environ["PATH"]]))
+        printed = ""
+        for command in commands:
+            done = subprocess.run(["bash", "-c", command], cwd=folder, env=environment, capture_output=True, text=True)
+            check(done.returncode == 0, f"README: {command!r} exits {done.returncode}: {done.stderr}")
+            printed += done.stdout
+        check(printed == shown, f"README: after {marker!r} the commands print\n{printed}\nnot\n{shown}")
 
 readme = (source / "README.md").read_text(encoding="utf-8")
 for recipe in sorted((source / "docs" / "recipes").iterdir()):

@@ -74,10 +74,13 @@ void judge_fit(fit_result& fit, const fit_evidence& evidence)
         warn("damping not resolved by the grid: " + shown(evidence.points_in_half_power_band) +
              " points in the half-power band of " + shown(bandwidth) + " Hz (frequency step " +
              shown(evidence.step_at_resonance) + " Hz)");
-    const double margin = 0.02 * (fit.band_high - fit.band_low);
+    // Where fn stands in the band, 0 to 1: on a logarithmic scale over more than two decades.
+    const bool logarithmic = fit.band_low > 0.0 && fit.band_high > 100.0 * fit.band_low;
+    const double place = logarithmic ? std::log(fn / fit.band_low) / std::log(fit.band_high / fit.band_low)
+                                     : (fn - fit.band_low) / (fit.band_high - fit.band_low);
     if (fn < fit.band_low || fn > fit.band_high)
         warn("the natural frequency lies outside the band: widen it with --from and --to");
-    else if (fn < fit.band_low + margin || fn > fit.band_high - margin)
+    else if (place < 0.02 || place > 0.98)
         warn("the natural frequency lies in the outer 2 % of the band: centre the band on the peak");
     const double phase = std::fabs(std::arg(fit.modal_constant)) * (180.0 / 3.141592653589793);
     if (std::fmin(phase, 180.0 - phase) > largest_constant_phase_off_axis)

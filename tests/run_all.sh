@@ -35,6 +35,7 @@ cmake --preset debug
 cmake --build --preset debug -j "$jobs"
 bash tests/compare_builds.sh build/debug/sdof_frf build/release/sdof_frf
 bash tests/compare_run_builds.sh build/debug/sdof_frf_run build/release/sdof_frf_run
+bash tests/compare_fit_builds.sh build/debug/sdof_frf_fit build/release/sdof_frf_fit
 
 section "Linux, sanitizers"
 cmake --preset sanitize
@@ -61,6 +62,7 @@ cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"
 bash tests/compare_builds.sh build/release/sdof_frf build/windows/sdof_frf.exe cmake/run_under_wine.sh
 bash tests/compare_run_builds.sh build/release/sdof_frf_run build/windows/sdof_frf_run.exe cmake/run_under_wine.sh
+bash tests/compare_fit_builds.sh build/release/sdof_frf_fit build/windows/sdof_frf_fit.exe cmake/run_under_wine.sh
 
 section "Packages"
 version=$(sed -n 's/^project(sdof_frf VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages that are not there yet of one of two sets:
-#   build  what building the four commands needs: CMake, g++, Eigen, libmatio, nlohmann-json
-#          (sdof_frf_plot reads run descriptions with it);
+#   build  what building the four commands needs: CMake, g++, Eigen, libmatio and HDF5 (for
+#          MATLAB files), nlohmann-json (sdof_frf_plot reads run descriptions with it);
 #   test   that and what the tests need: GoogleTest, Google Benchmark, tinyxml2 to
 #          read pictures back, gnuplot, clang's libFuzzer,
 #          mingw-w64 and Wine for the Windows programs (tmux for their console keys), numpy and
 #          pandas for the loading recipes, dpkg-shlibdeps and lintian for the packages.
 set -euo pipefail
-build_packages=(cmake make g++ libeigen3-dev libmatio-dev nlohmann-json3-dev)
+build_packages=(cmake make g++ libeigen3-dev libmatio-dev libhdf5-dev nlohmann-json3-dev)
 test_packages=(
   libgtest-dev googletest libbenchmark-dev libtinyxml2-dev gnuplot-nox
   clang libclang-rt-14-dev

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <hdf5.h>
 #include <matio.h>
 #include <nlohmann/json.hpp>
 
@@ -325,6 +326,65 @@ void write_mat_file(const std::string& path, mat_ft level, bool single)
         Mat_VarFree(variable);
     }
     Mat_Close(mat);
+}
+
+// A MATLAB 7.3 file as h5py writes it (hdf5storage's userblock with MATLAB's header, datasets
+// without MATLAB's class attribute, complex data as a compound of two doubles named r and i),
+// made here with HDF5's own calls.
+void write_h5py_mat_file(const std::string& path, const std::vector<double>& frequency,
+                         const std::vector<std::complex<double>>& response, const char* real_name, const char* imag_name)
+{
+    const hid_t creation = H5Pcreate(H5P_FILE_CREATE);
+    H5Pset_userblock(creation, 512);
+    const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, creation, H5P_DEFAULT);
+    const hsize_t length[1] = {frequency.size()};
+    const hid_t space = H5Screate_simple(1, length, nullptr);
+    const hid_t f = H5Dcreate2(file, "f", H5T_IEEE_F64LE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    H5Dwrite(f, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, frequency.data());
+    const hid_t pair = H5Tcreate(H5T_COMPOUND, 16);
+    H5Tinsert(pair, real_name, 0, H5T_IEEE_F64LE);
+    H5Tinsert(pair, imag_name, 8, H5T_IEEE_F64LE);
+    const hid_t h = H5Dcreate2(file, "H", pair, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    H5Dwrite(h, pair, H5S_ALL, H5S_ALL, H5P_DEFAULT, response.data());
+    for (hid_t id : {f, h}) H5Dclose(id);
+    H5Tclose(pair);
+    H5Sclose(space);
+    H5Fclose(file);
+    H5Pclose(creation);
+    // MATLAB's 128-byte header at the start of the userblock: text, subsystem offset, version
+    // 0x0200 and the endian indicator.
+    std::string header = "MATLAB 7.3 MAT-file, Platform: GLNXA64, Created on: Sun Dec 13 08:00:00 2026 HDF5 schema 1.00 .";
+    header.resize(116, ' ');
+    header += std::string(8, '\0');
+    header += std::string("\x00\x02", 2) + "IM";
+    std::FILE* out = std::fopen(path.c_str(), "r+b");
+    std::fwrite(header.data(), 1, header.size(), out);
+    std::fclose(out);
+}
+
+TEST_F(fit_command, matlab_7_3_files_of_h5py_are_read_and_refusals_say_why)
+{
+    std::vector<double> frequency;
+    std::vector<std::complex<double>> response;
+    for (int i = 1; i <= 200; ++i) {
+        frequency.push_back(0.1 * i);
+        response.push_back(static_cast<std::complex<double>>(
+            textbook_response(transfer_function::mobility, 0.1L * i, 2000.0L, 8.0L, {false, 0.04L})));
+    }
+    for (const auto& [real_name, imag_name] : {std::pair{"r", "i"}, std::pair{"real", "imag"}}) {
+        write_h5py_mat_file(path("h5py.mat"), frequency, response, real_name, imag_name);
+        const nlohmann::json json = fitted("--function mobility --mat-variables f,H h5py.mat");
+        ASSERT_FALSE(json.is_null()) << real_name;
+        expect_relative(json["natural_frequency_hz"].get<double>(), 8.0, 1e-9, "fn");
+        expect_relative(json["stiffness"].get<double>(), 2000.0, 1e-9, "k");
+        EXPECT_EQ(json["record_name"], "H");
+    }
+    write_h5py_mat_file(path("odd.mat"), frequency, response, "x", "y");
+    const program_run odd = fit("--function mobility --mat-variables f,H odd.mat");
+    EXPECT_EQ(odd.exit_status, 2);
+    EXPECT_NE(odd.standard_error.find("(as HDF5: a compound of x and y, not of real and imag (or r and i))"),
+              std::string::npos)
+        << odd.standard_error;
 }
 
 TEST_F(fit_command, matlab_files_of_both_levels_name_their_variables)

@@ -126,15 +126,17 @@ with tempfile.TemporaryDirectory() as work:
     # that holds the recipes, with the built commands first on the path; what they print must be
     # what the README shows.
     readme_text = (source / "README.md").read_text(encoding="utf-8")
-    for marker in ("In the source folder, with the commands installed", "A universal file goes the same way"):
+    # One folder for the sessions, in the README's order: a later one reads what an earlier made.
+    folder = pathlib.Path(tempfile.mkdtemp(dir=work))
+    (folder / "docs").mkdir()
+    subprocess.run(["cp", "-r", str(source / "docs" / "recipes"), str(folder / "docs")], check=True)
+    for marker in ("In the source folder, with the commands installed", "A universal file goes the same way",
+                   "Fitted whole, the band holds two modes", "One band per peak, read off the magnitude"):
         session = readme_session(readme_text, marker)
         check(session is not None, f"README: no session after {marker!r}")
         if session is None:
             continue
         commands, shown = session
-        folder = pathlib.Path(tempfile.mkdtemp(dir=work))
-        (folder / "docs").mkdir()
-        subprocess.run(["cp", "-r", str(source / "docs" / "recipes"), str(folder / "docs")], check=True)
         # Debian's python3, which has numpy and pandas, before any other.
         environment = dict(os.environ, PATH=os.pathsep.join([str(run_command.parent), "/usr/bin", os.environ["PATH"]]))
         printed = ""

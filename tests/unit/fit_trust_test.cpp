@@ -3,6 +3,7 @@
 // unit, and a verdict (refusal or warning) on every fit that should not be read as it stands.
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -193,7 +194,7 @@ TEST(fit_trust, data_that_holds_no_usable_mode_is_refused_with_what_to_try)
         for (double f : grid) {
             const std::complex<double> h = modes_response(transfer_function::compliance, mode, f);
             polar.real.push_back(std::abs(h));
-            polar.imag.push_back(-std::arg(h) * 180.0 / M_PI);
+            polar.imag.push_back(-std::arg(h) * 180.0 / std::numbers::pi);
         }
         rows.push_back({"magnitude and phase as parts", grid, polar, transfer_function::compliance, "(--form)"});
     }

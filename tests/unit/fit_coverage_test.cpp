@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include <Eigen/Dense>
 #include <gtest/gtest.h>
 
 #include "fitting/frf_fit.h"
+#include "tests/support/cramer_rao.h"
 #include "tests/support/synthetic_measurement.h"
 
 namespace {
@@ -25,28 +25,13 @@ namespace {
 using namespace sdof_frf;
 using namespace sdof_frf_test;
 
-using long_complex = std::complex<long double>;
 constexpr long double two_pi = 6.283185307179586476925286766559L;
 
-// The one-mode model of the tests' own: Hc = A/(ωn² − ω² + 2iζωnω), carried into `function`.
 long_complex model_at(transfer_function function, long double f, long double fn, long double zeta, long_complex a)
 {
-    const long double omega = two_pi * f, omega_n = two_pi * fn;
-    const long_complex compliance = a / long_complex(omega_n * omega_n - omega * omega, 2.0L * zeta * omega_n * omega);
-    const long_complex mobility = long_complex(0.0L, omega) * compliance, accelerance = -omega * omega * compliance;
-    switch (function) {
-    case transfer_function::dynamic_stiffness: return 1.0L / compliance;
-    case transfer_function::mobility: return mobility;
-    case transfer_function::mechanical_impedance: return 1.0L / mobility;
-    case transfer_function::accelerance: return accelerance;
-    case transfer_function::apparent_mass: return 1.0L / accelerance;
-    default: return compliance;
-    }
+    return one_mode_model(function, f, fn, zeta, a);
 }
 
-// White noise with the default errors; noise that grows with |H| with relative weights; the
-// same with uniform weights and robust errors (whose fit is not efficient: its RMS error is not
-// held to the bound); and with both.
 enum class noise_kind { white, relative_weighted, relative_robust, relative_weighted_robust };
 
 struct coverage_case {
@@ -75,33 +60,6 @@ std::vector<double> grid_of(const coverage_case& c)
     return grid;
 }
 
-// The Cramér–Rao bound of fn and ζ: (Σ JₖᵀJₖ/σₖ²)⁻¹, J by central differences of the tests'
-// model in extended precision.
-std::array<double, 2> cramer_rao_bound(const coverage_case& c, const std::vector<double>& grid, long_complex a,
-                                       const std::vector<double>& sigma)
-{
-    const long double parameters[4] = {fn, c.zeta, a.real(), a.imag()};
-    Eigen::Matrix4d fisher = Eigen::Matrix4d::Zero();
-    for (std::size_t k = 0; k < grid.size(); ++k) {
-        Eigen::Matrix<double, 2, 4> j;
-        for (int p = 0; p < 4; ++p) {
-            const long double h = 1e-7L * std::max(std::fabs(parameters[p]), 1e-3L);
-            long double up[4], down[4];
-            for (int q = 0; q < 4; ++q) up[q] = down[q] = parameters[q];
-            up[p] += h;
-            down[p] -= h;
-            const long_complex d = (model_at(c.function, grid[k], up[0], up[1], {up[2], up[3]}) -
-                                    model_at(c.function, grid[k], down[0], down[1], {down[2], down[3]})) /
-                                   (2.0L * h);
-            j(0, p) = static_cast<double>(d.real());
-            j(1, p) = static_cast<double>(d.imag());
-        }
-        fisher += j.transpose() * j / (sigma[k] * sigma[k]);
-    }
-    const Eigen::Matrix4d bound = fisher.inverse();
-    return {std::sqrt(bound(0, 0)), std::sqrt(bound(1, 1))};
-}
-
 coverage_row run_case(const coverage_case& c, int copies, unsigned seed)
 {
     const std::vector<double> grid = grid_of(c);
@@ -113,7 +71,7 @@ coverage_row run_case(const coverage_case& c, int copies, unsigned seed)
     const bool relative = c.noise != noise_kind::white;
     std::vector<double> sigma;
     for (const std::complex<double>& value : exact) sigma.push_back(relative ? level * std::abs(value) : level * at_resonance);
-    const std::array<double, 2> bound = cramer_rao_bound(c, grid, a, sigma);
+    const std::array<double, 2> bound = cramer_rao_bound(c.function, grid, fn, c.zeta, a, sigma);
 
     std::mt19937_64 random(seed);
     std::normal_distribution<double> normal(0.0, 1.0);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "fitting/frf_fit.h"
+#include "tests/support/cramer_rao.h"
 #include "tests/support/textbook_responses.h"
 
 namespace {
@@ -18,41 +19,10 @@ using namespace sdof_frf;
 using sdof_frf_test::textbook_damping;
 using sdof_frf_test::textbook_response;
 
-// The compliance of the model with modal constant A (1/m) at f, by the textbook formula.
+// The compliance of the model with modal constant A (1/m) at f.
 std::complex<long double> model_at(long double f, long double fn, long double zeta, std::complex<long double> constant)
 {
-    const long double stiffness = 1000.0L;
-    // textbook compliance is 1/(k(1 − r² + 2iζr)) = (ωn²/k)/D: scale to the constant asked for.
-    const long double omega_n = 6.283185307179586476925286766559L * fn;
-    return textbook_response(transfer_function::compliance, f, stiffness, fn, {false, zeta}) * constant * stiffness /
-           (omega_n * omega_n);
-}
-
-// The Cramér–Rao bound of fn and ζ for circular complex white noise of standard deviation `sigma`
-// in each part: (JᵀJ/σ²)⁻¹, J the real and imaginary parts' derivatives by fn, ζ, Re A, Im A,
-// taken here by central differences in extended precision.
-std::array<double, 2> cramer_rao_bound(const std::vector<double>& frequencies, double fn, double zeta,
-                                       std::complex<double> constant, double sigma)
-{
-    const long double parameters[4] = {fn, zeta, constant.real(), constant.imag()};
-    Eigen::MatrixXd j(2 * frequencies.size(), 4);
-    for (int p = 0; p < 4; ++p) {
-        const long double h = 1e-7L * std::max(std::fabs(parameters[p]), 1e-3L);
-        long double up[4], down[4];
-        for (int q = 0; q < 4; ++q) up[q] = down[q] = parameters[q];
-        up[p] += h;
-        down[p] -= h;
-        for (std::size_t k = 0; k < frequencies.size(); ++k) {
-            const std::complex<long double> d =
-                (model_at(frequencies[k], up[0], up[1], {up[2], up[3]}) -
-                 model_at(frequencies[k], down[0], down[1], {down[2], down[3]})) /
-                (2.0L * h);
-            j(static_cast<Eigen::Index>(2 * k), p) = static_cast<double>(d.real());
-            j(static_cast<Eigen::Index>(2 * k + 1), p) = static_cast<double>(d.imag());
-        }
-    }
-    const Eigen::MatrixXd bound = (j.transpose() * j / (sigma * sigma)).inverse();
-    return {std::sqrt(bound(0, 0)), std::sqrt(bound(1, 1))};
+    return sdof_frf_test::one_mode_model(transfer_function::compliance, f, fn, zeta, constant);
 }
 
 // The half-power method: the peak's frequency, and ζ from the band where |H| is above the peak
@@ -103,7 +73,8 @@ TEST(fit_statistics, noisy_compliance_is_fitted_within_one_and_a_half_times_the_
             largest = std::max(largest, std::abs(exact.back()));
         }
         const double sigma = largest * std::pow(10.0, -row.snr_db / 20.0) / std::sqrt(2.0);
-        const std::array<double, 2> bound = cramer_rao_bound(frequencies, fn, row.zeta, constant, sigma);
+        const std::array<double, 2> bound = sdof_frf_test::cramer_rao_bound(
+            transfer_function::compliance, frequencies, fn, row.zeta, constant, std::vector<double>(frequencies.size(), sigma));
 
         std::mt19937_64 random(20261212u + static_cast<unsigned>(row.zeta * 1e4 + row.snr_db + row.points_per_half_power_band));
         std::normal_distribution<double> noise(0.0, sigma);

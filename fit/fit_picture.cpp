@@ -8,6 +8,7 @@
 #include "stream/gnuplot_run.h"
 #include "stream/message_text.h"
 #include "text/gnuplot_text.h"
+#include "text/message_number.h"
 #include "units/circle_constants.h"
 
 namespace sdof_frf {
@@ -70,13 +71,10 @@ std::vector<double> model_frequencies(const fit_result& fit)
 // A value and its error for a title: the value to the error's second digit, 7 at most.
 std::string with_error(double value, double error)
 {
-    char text[64];
     int digits = 4;
     if (std::isfinite(error) && error > 0.0 && value != 0.0)
         digits = std::clamp(static_cast<int>(std::floor(std::log10(std::fabs(value))) - std::floor(std::log10(error))) + 2, 2, 7);
-    std::string shown(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr);
-    shown += " ± ";
-    return shown + std::string(text, std::to_chars(text, text + sizeof text, error, std::chars_format::general, 2).ptr);
+    return text_with_digits(value, digits) + " ± " + text_with_digits(error, 2);
 }
 
 }  // namespace

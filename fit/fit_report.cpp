@@ -7,18 +7,14 @@
 #include "results/csv_table.h"
 #include "stream/message_text.h"
 #include "text/json_text.h"
+#include "text/message_number.h"
 
 namespace sdof_frf {
 
 namespace {
 
 // An error with 2 significant digits; "?" where there is none.
-std::string with_digits(double value, int digits)
-{
-    if (std::isnan(value)) return "?";
-    char text[40];
-    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr);
-}
+std::string with_digits(double value, int digits) { return std::isnan(value) ? "?" : text_with_digits(value, digits); }
 
 // A value to the second significant digit of its error, and never fewer than 7 digits: the
 // digits the error says are known, so that the text and the JSON never disagree by more.

@@ -3,15 +3,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "text/message_number.h"
+
 namespace sdof_frf {
 
 namespace {
 
-std::string shown(double value)
-{
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 4).ptr);
-}
+std::string shown(double value) { return text_with_digits(value, 4); }
 
 constexpr const char* one_peak_advice = "choose a band round one peak with --from and --to";
 

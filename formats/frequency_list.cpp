@@ -5,17 +5,12 @@
 
 #include "stream/message_text.h"
 #include "text/decimal_number.h"
+#include "text/message_number.h"
 
 namespace sdof_frf {
 
 namespace {
 
-// The shortest text of a frequency, for a message.
-std::string shown_frequency(double value)
-{
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
 
 }  // namespace
 
@@ -44,7 +39,7 @@ bool read_frequency_list(number_table& table, std::vector<double>& frequencies, 
         }
         if (!frequencies.empty() && !(frequency > frequencies.back())) {
             report_error(errors, {table_place(table), "the frequency ", shown_safely(field),
-                                  " is not above the one before it (", shown_frequency(frequencies.back()), ")"});
+                                  " is not above the one before it (", shortest_text(frequencies.back()), ")"});
             return false;
         }
         if (frequencies.size() == largest_frequency_list) {

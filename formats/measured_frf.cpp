@@ -10,17 +10,13 @@
 #include "stream/line_reader.h"
 #include "stream/message_text.h"
 #include "text/decimal_number.h"
+#include "text/message_number.h"
 #include "units/circle_constants.h"
 
 namespace sdof_frf {
 
 namespace {
 
-std::string shown_number(double value)
-{
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
 
 // The index of a column that `wanted` names: a 1-based number, or a name of the header.
 std::optional<std::size_t> column_named(const std::string& wanted, const std::vector<std::string>& header)
@@ -96,10 +92,10 @@ void append_point(measured_frf& measured, double frequency, double real, double 
 std::string frequency_problem(const measured_frf& measured, std::size_t index)
 {
     const double frequency = measured.frequency[index];
-    if (!std::isfinite(frequency) || frequency < 0.0) return "the frequency " + shown_number(frequency) + " is not 0 or more";
+    if (!std::isfinite(frequency) || frequency < 0.0) return "the frequency " + shortest_text(frequency) + " is not 0 or more";
     if (index > 0 && !(frequency > measured.frequency[index - 1]))
-        return "the frequency " + shown_number(frequency) + " is not above the one before it (" +
-               shown_number(measured.frequency[index - 1]) + ")";
+        return "the frequency " + shortest_text(frequency) + " is not above the one before it (" +
+               shortest_text(measured.frequency[index - 1]) + ")";
     return {};
 }
 

@@ -8,6 +8,7 @@
 
 #include "plot/run_relations.h"
 #include "stream/message_text.h"
+#include "text/message_number.h"
 
 namespace sdof_frf {
 
@@ -37,8 +38,7 @@ double in_decibels(double magnitude)
 
 void report_not_one_run(const run_reader& reader, broken_relation broken, double frequency, const error_channel& errors)
 {
-    char text[32];
-    const std::string_view shown(text, std::to_chars(text, text + sizeof text, frequency, std::chars_format::general, 7).ptr);
+    const std::string shown = text_with_digits(frequency, 7);
     report_error(errors, {shown_safely(reader.files[index_of(broken.first)].path), " and ",
                           shown_safely(reader.files[index_of(broken.second)].path), " disagree at ", shown,
                           " Hz: the files are not from one run"});

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "units/circle_constants.h"
+
 namespace sdof_frf {
 
 namespace {
@@ -13,7 +15,6 @@ constexpr double four_value_tolerance = 2e-6 + 1e-11;
 // Where a valid run's own arithmetic is surely accurate (see run_relations).
 constexpr double smallest_checked = 1e-30, largest_checked = 1e30;
 
-constexpr double pi = 3.141592653589793;
 
 bool is_ordinary(double magnitude) { return magnitude >= smallest_checked && magnitude <= largest_checked; }
 

@@ -5,16 +5,13 @@
 #include <string>
 
 #include "formats/frequency_list.h"
+#include "text/message_number.h"
 
 namespace sdof_frf {
 
 namespace {
 
-std::string shown(double value)
-{
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr);
-}
+std::string shown(double value) { return text_with_digits(value, 6); }
 
 }  // namespace
 

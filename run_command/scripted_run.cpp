@@ -10,15 +10,16 @@
 #include "platform/descriptor_io.h"
 #include "platform/start_up_settings.h"
 #include "response/frequency_grid.h"
-#include "run_command/run_description.h"
-#include "run_command/run_grid.h"
-#include "run_command/uff_export.h"
 #include "response/frequency_sweep.h"
 #include "results/csv_table.h"
 #include "results/output_file_table.h"
 #include "results/result_record.h"
+#include "run_command/run_description.h"
+#include "run_command/run_grid.h"
+#include "run_command/uff_export.h"
 #include "stream/message_text.h"
 #include "stream/replaced_output.h"
+#include "text/message_number.h"
 
 namespace sdof_frf {
 
@@ -303,8 +304,7 @@ int run_with_options(const run_options& options, text_stream& output, const erro
     succeeded = succeeded && files->csv.stream.failure == 0 && files->uff.stream.failure == 0;
     for (const output_file_entry& entry : files->table.entries) succeeded = succeeded && entry.stream.failure == 0;
     if (alike.found) {
-        char text[32];
-        const std::string_view shown(text, std::to_chars(text, text + sizeof text, alike.first).ptr);
+        const std::string shown = shortest_text(alike.first);
         report_error(errors, {"note: neighbouring frequencies of this grid print alike in the result files, whose "
                               "numbers have 7 digits (first at ", shown, " Hz); the CSV table holds them exactly"});
     }

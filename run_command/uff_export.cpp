@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "response/frequency_sweep.h"
+#include "text/message_number.h"
 
 namespace sdof_frf {
 
@@ -12,9 +13,7 @@ namespace {
 // "name=value unit", the value with 6 significant digits as %g writes it.
 std::string part(std::string_view name, double value, std::string_view unit)
 {
-    char text[32];
-    char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
-    std::string shown = std::string(name) + "=" + std::string(text, static_cast<std::size_t>(end - text));
+    std::string shown = std::string(name) + "=" + text_with_digits(value, 6);
     if (!unit.empty()) shown.append(" ").append(unit);
     return shown;
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace sdof_frf {
+
+// A number as messages and reports show it: the shortest text that reads back as the same
+// double ("0.1", "1e-06", "inf", "nan")...
+std::string shortest_text(double value);
+
+// ...or with `digits` significant digits, as C's %g writes them ("5.03292", "1e+06").
+std::string text_with_digits(double value, int digits);
+
+}  // namespace sdof_frf

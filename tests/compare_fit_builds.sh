@@ -2,9 +2,9 @@
 # Runs two builds of sdof_frf_fit on the same noisy measurements with option sets drawn from a
 # fixed seed (function, band, residual terms, weights, errors) and fails where their exit
 # statuses, messages or warnings differ, or where a number of their JSON differs by more than
-# 1e-12 of itself: a fit that converged is the same fit on every build, but for the last bits
-# of the C library's functions. A third argument runs the second build through a command (the
-# Windows program under Wine).
+# 1e-12 of itself (a complex value's parts, of its magnitude): a fit that converged is the same
+# fit on every build, but for the last bits of the C library's functions. A third argument runs
+# the second build through a command (the Windows program under Wine).
 set -euo pipefail
 source "$(dirname "$0")/two_builds.sh"
 
@@ -82,6 +82,13 @@ if not first_text:
         fail(f"{first_message} / {second_message}")
     sys.exit(0)
 def compare(a, b, where):
+    # A complex value's parts are known to 1e-12 of its magnitude: a part near 0 no better.
+    if isinstance(a, dict) and set(a) == {"real", "imag"} and all(isinstance(v, float) for v in [*a.values(), *b.values()]):
+        scale = max(math.hypot(a["real"], a["imag"]), math.hypot(b["real"], b["imag"]))
+        for key in a:
+            if abs(a[key] - b[key]) > 1e-12 * scale:
+                fail(f"{where}.{key}: {a[key]!r} / {b[key]!r}")
+        return
     if isinstance(a, dict):
         if a.keys() != b.keys():
             fail(f"keys at {where}")

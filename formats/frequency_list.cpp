@@ -17,6 +17,11 @@ namespace {
 bool read_frequency_list(number_table& table, std::vector<double>& frequencies, const error_channel& errors)
 {
     frequencies.clear();
+    // A first line taken for a header is no frequency: said, so that a typo is never lost.
+    if (!table.header_line.empty())
+        report_error(errors, {"note: ", shown_safely(table.lines.path), ", line ", std::to_string(table.lines.lines_read),
+                              ": \"", shown_safely(table.header_line.substr(0, 60)),
+                              "\" holds no number: read as a header, not as a frequency"});
     for (;;) {
         const table_row row = next_table_row(table, errors);
         if (row == table_row::problem) return false;

@@ -110,6 +110,15 @@ bool all_numbers(const std::vector<std::string_view>& fields)
     return true;
 }
 
+bool any_number(const std::vector<std::string_view>& fields)
+{
+    for (std::string_view field : fields) {
+        double ignored;
+        if (read_table_number(field, ignored) != field_reading::not_a_number) return true;
+    }
+    return false;
+}
+
 // The fields of `line` as `delimiter` and the decimal mark give them, into `scratch` and
 // `fields`.
 void split_row(std::string_view line, char delimiter, bool decimal_comma, std::string& scratch,
@@ -127,13 +136,16 @@ void split_row(std::string_view line, char delimiter, bool decimal_comma, std::s
 // The strict reading: a header that holds commas makes the table comma-separated.
 bool begin_strict(number_table& table, const error_channel& errors)
 {
+    if (peek_bytes(table.lines, 3) == "\xEF\xBB\xBF") next_bytes(table.lines, 3);
     std::string_view line;
     const table_row first = next_content_line(table, line, errors);
     if (first == table_row::problem) return false;
     if (first == table_row::end) return true;
     std::vector<std::string_view> fields;
     split(line, line.find(',') != std::string_view::npos ? ',' : ' ', fields);
-    if (all_numbers(fields)) {
+    // A header only where none of its fields reads as a number: "10 Hz" or "1,5" are data (and
+    // say what is wrong with them), "frequency" is a header.
+    if (any_number(fields)) {
         table.delimiter = ' ';
         split(line, ' ', table.fields);
         table.row_waiting = true;
@@ -141,6 +153,7 @@ bool begin_strict(number_table& table, const error_channel& errors)
     }
     table.delimiter = line.find(',') != std::string_view::npos ? ',' : ' ';
     for (std::string_view name : fields) table.header.emplace_back(name);
+    table.header_line = std::string(line);
     return true;
 }
 

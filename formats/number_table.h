@@ -12,8 +12,9 @@ namespace sdof_frf {
 
 // How a table's fields are separated and its decimals written.
 //
-// Strict (sdof_frf_run's own tables and lists of frequencies): a row a line; a first line that
-// is not numbers is the header; blank lines and lines that start with "#" are skipped. A table
+// Strict (sdof_frf_run's own tables and lists of frequencies): a row a line; a UTF-8
+// byte-order mark is skipped; a first line none of whose fields reads as a number is the
+// header; blank lines and lines that start with "#" are skipped. A table
 // whose header holds commas is comma-separated; any other table is separated by blanks and
 // tabs, so that a decimal comma ("1,5") is never taken for two numbers: it is no number.
 //
@@ -34,6 +35,7 @@ struct table_dialect {
 struct number_table {
     line_reader lines;
     std::vector<std::string> header;       // the header's names, empty when the table has none
+    std::string header_line;               // the header as it stands (strict tables)
     char delimiter = ' ';                  // ' ': blanks and tabs
     bool decimal_comma = false;
     std::vector<std::string_view> fields;  // of the current row, valid until the next

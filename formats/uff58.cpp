@@ -702,6 +702,14 @@ bool read_binary_values(const scan& at, const record_header& header, point_gathe
 
 }  // namespace
 
+bool uff58_abscissa_reads_back(double frequency)
+{
+    char text[40];
+    const std::size_t length = compose_real(text, frequency, 13, 5);
+    double read = 0.0;
+    return read_real(std::string_view(text, length), read) && read == frequency;
+}
+
 bool starts_as_universal_file(line_reader& reader)
 {
     const std::string_view ahead = peek_bytes(reader, line_width + 2);

@@ -57,6 +57,11 @@ struct uff58_writer {
     int fields_on_line = 0;  // ASCII even spacing: the values already on the current line
 };
 
+// Whether a frequency written into the ASCII form's 6-digit abscissa field (E13.5: the first
+// frequency and the step of an even record, or each frequency of an uneven one) reads back as
+// the same double.
+bool uff58_abscissa_reads_back(double frequency);
+
 void begin_uff58_record(text_stream& file, uff58_writer& writer, uff58_form form, const uff58_record& record);
 void put_uff58_point(text_stream& file, uff58_writer& writer, double frequency, double real, double imag);
 void end_uff58_record(text_stream& file, uff58_writer& writer);

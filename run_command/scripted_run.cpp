@@ -272,7 +272,18 @@ int run_with_options(const run_options& options, text_stream& output, const erro
 
     std::vector<double> list;
     const frequency_grid grid = make_run_grid(options, model, list, errors);
-    if (grid.point_count == 0 || !open_run_files(options, *files, errors)) return exit_failure;
+    if (grid.point_count == 0) return exit_failure;
+    // The ASCII form holds each frequency with 6 digits: it is written only where those hold
+    // the grid exactly.
+    if (!options.uff.empty() && options.uff_form == uff58_form::ascii) {
+        if (const std::optional<double> fault = ascii_abscissa_fault(grid)) {
+            report_usage_error(run_command_spec(), errors,
+                               {"--uff-form ascii holds each frequency with 6 digits, too few for ",
+                                shortest_text(*fault), " Hz of this grid: use --uff-form binary, which holds them exactly"});
+            return exit_bad_command_line;
+        }
+    }
+    if (!open_run_files(options, *files, errors)) return exit_failure;
     bool table_wanted = files->csv.wanted;
     alike_frequencies alike;
     sweep_grid(model, grid, options.functions, [&](const sweep_point& point, const point_values& values) {

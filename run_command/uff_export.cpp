@@ -43,6 +43,19 @@ std::string uff_system_line(const system_parameters& model)
     return line;
 }
 
+std::optional<double> ascii_abscissa_fault(const frequency_grid& grid)
+{
+    // The reader makes an even record's frequencies as minimum + index × increment, as the grid does.
+    if (grid.kind == grid_kind::step) {
+        for (double value : {grid.from, grid.step})
+            if (!uff58_abscissa_reads_back(value)) return value;
+        return std::nullopt;
+    }
+    for (std::int64_t index = 0; index < grid.point_count; ++index)
+        if (const double frequency = frequency_at(grid, index); !uff58_abscissa_reads_back(frequency)) return frequency;
+    return std::nullopt;
+}
+
 void write_uff_records(text_stream& file, uff58_form form, const system_parameters& model, const frequency_grid& grid,
                        const function_set& functions)
 {

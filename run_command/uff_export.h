@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "formats/uff58.h"
@@ -14,6 +15,11 @@ namespace sdof_frf {
 // stiffness, damping) with 6 significant digits; a part that would pass column 80 is left out
 // whole, never cut.
 std::string uff_system_line(const system_parameters& model);
+
+// The first frequency whose ASCII text (6 digits) does not read back as the grid's own: for a
+// step grid the first frequency or the step, for any other each frequency; nothing when every
+// one does, so that the ASCII form holds the grid exactly.
+std::optional<double> ascii_abscissa_fault(const frequency_grid& grid);
 
 // A dataset-58 record of each function of the set, in catalogue order (function id: its place
 // in the catalogue, 1 to 10), the grid swept once for each: even spacing in ASCII for a step grid, uneven otherwise. Stops when the file's stream

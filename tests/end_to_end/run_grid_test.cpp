@@ -3,6 +3,7 @@
 // that frequency, the result files' lines are the renderer's, and what cannot be a grid is
 // refused before anything is made.
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -93,7 +94,14 @@ TEST_F(run_grid, every_kind_of_grid_gives_exactly_its_points_and_the_sweep_s_val
         fs::remove_all(path("out"));
         program_run run = run_command_line(system + row.options + " --folder out --csv out/table.csv --quiet", row.input);
         ASSERT_EQ(run.exit_status, 0) << row.options << ": " << run.standard_error;
-        EXPECT_EQ(run.standard_error, "") << row.options;
+        // A header is no frequency, and said so once; nothing else is said.
+        const std::string header_note = "holds no number: read as a header, not as a frequency\n";
+        const std::string said = run.standard_error;
+        if (said.find(header_note) != std::string::npos) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << row.options << ": " << said;
+        } else {
+            EXPECT_EQ(said, "") << row.options;
+        }
         const std::vector<std::string> lines = lines_of(file_contents(path("out/table.csv")));
         ASSERT_EQ(lines.size(), row.points + 1) << row.options;
         EXPECT_EQ(lines[0], sdof_frf::csv_header() + "\n");
@@ -191,11 +199,62 @@ TEST_F(run_grid, a_grid_that_cannot_be_is_refused_before_anything_is_made)
     for (const refused_row& row : rows) {
         program_run run = run_command_line(system + row.options + " --quiet");
         EXPECT_EQ(run.exit_status, row.status) << row.options;
-        EXPECT_EQ(run.standard_error.substr(0, run.standard_error.find('\n')), "sdof_frf_run: " + row.message)
-            << row.options;
+        // The refusal's line (a header taken before it is said first, the usage hint after it).
+        std::string said = run.standard_error;
+        const std::string header_note = "holds no number: read as a header, not as a frequency\n";
+        if (const std::size_t note = said.find(header_note); note != std::string::npos)
+            said.erase(0, note + header_note.size());
+        EXPECT_EQ(said.substr(0, said.find('\n')), "sdof_frf_run: " + row.message) << row.options;
         EXPECT_FALSE(fs::exists(path("out"))) << row.options;
         EXPECT_FALSE(fs::exists(path("t.csv"))) << row.options;
     }
+}
+
+// Grids and lists say what they did: a byte-order mark is skipped, a first line is a header
+// only when none of its fields is a number (and it is said), a step finer than a double's
+// spacing is refused, a grid of decades beyond a double's ratio is counted in logarithms, and
+// the ASCII universal file is written only where its 6 digits hold the grid.
+TEST_F(run_grid, grids_and_lists_say_what_they_did)
+{
+    const std::string system = "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 ";
+    write_file("bom.txt", "\xEF\xBB\xBF" "10\n20\n");
+    write_file("units.txt", "10 Hz\n20 Hz\n");
+    write_file("typo.txt", "1O\n20\n30\n");
+    struct list_row {
+        const char* file;
+        std::size_t points;
+        const char* said;  // a part of standard error, or "" for nothing
+    };
+    const list_row lists[] = {
+        {"bom.txt", 2, ""},
+        {"units.txt", 2, ""},
+        {"typo.txt", 2, "typo.txt, line 1: \"1O\" holds no number: read as a header, not as a frequency"},
+    };
+    for (const list_row& row : lists) {
+        const program_run run =
+            run_command_line(system + "--frequencies " + row.file + " --csv t.csv --only-csv --quiet");
+        ASSERT_EQ(run.exit_status, 0) << row.file << ": " << run.standard_error;
+        EXPECT_EQ(lines_of(file_contents(path("t.csv"))).size(), row.points + 1) << row.file;
+        if (*row.said == '\0') {
+            EXPECT_EQ(run.standard_error, "") << row.file;
+        } else {
+            EXPECT_NE(run.standard_error.find(row.said), std::string::npos) << run.standard_error;
+        }
+    }
+    const program_run fine = run_command_line(system + "--step 1e-11 --from 1000000 --to 1000000.00000001 --csv f.csv --quiet");
+    EXPECT_EQ(fine.exit_status, 1);
+    EXPECT_NE(fine.standard_error.find("is finer than a double can tell apart at"), std::string::npos) << fine.standard_error;
+    EXPECT_FALSE(fs::exists(path("f.csv")));
+    const program_run decades =
+        run_command_line(system + "--points-per-decade 1 --from 1e-200 --to 1e200 --csv d.csv --only-csv --quiet");
+    ASSERT_EQ(decades.exit_status, 0) << decades.standard_error;
+    EXPECT_EQ(lines_of(file_contents(path("d.csv"))).size(), 402u);
+    const program_run moved = run_command_line(system + "--step 0.01 --from 1234.5678 --to 1240 --uff a.uff --only-uff --quiet");
+    EXPECT_EQ(moved.exit_status, 2);
+    EXPECT_NE(moved.standard_error.find("too few for 1234.5678 Hz of this grid: use --uff-form binary"), std::string::npos)
+        << moved.standard_error;
+    EXPECT_FALSE(fs::exists(path("a.uff")));
+    EXPECT_EQ(run_command_line(system + "--step 0.25 --from 1234.5 --to 1240 --uff b.uff --only-uff --quiet").exit_status, 0);
 }
 
 TEST_F(run_grid, frequencies_that_print_alike_in_seven_digits_are_noted_once)

@@ -80,11 +80,18 @@ TEST_F(universal_file_run, what_it_writes_reads_back_as_the_tables_doubles)
         for (const char* form : {"ascii", "binary"}) {
             const std::string what = std::string(grid.what) + ", " + form;
             fs::remove_all(path("out"));
-            ASSERT_EQ(run(system_options + " " + grid.options + " --functions " + every_function +
-                          " --folder out --csv out/t.csv --uff out/t.uff --uff-form " + form + " --only-uff --quiet")
-                          .exit_status,
-                      0)
-                << what;
+            const program_run written = run(system_options + " " + grid.options + " --functions " + every_function +
+                                            " --folder out --csv out/t.csv --uff out/t.uff --uff-form " + form +
+                                            " --only-uff --quiet");
+            // ASCII holds 6 digits of each frequency: a grid they cannot hold is refused, with the
+            // binary form named, before anything is written.
+            if (!grid.even && std::string(form) == "ascii") {
+                EXPECT_EQ(written.exit_status, 2) << what;
+                EXPECT_NE(written.standard_error.find("use --uff-form binary"), std::string::npos) << written.standard_error;
+                EXPECT_FALSE(fs::exists(path("out"))) << what;
+                continue;
+            }
+            ASSERT_EQ(written.exit_status, 0) << what << ": " << written.standard_error;
             const auto table = read_csv(file_contents(path("out/t.csv")));
             const std::vector<double>& frequency = table.at("frequency_hz");
             const bool binary = std::string(form) == "binary";

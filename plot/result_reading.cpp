@@ -1,6 +1,8 @@
 #include "plot/result_reading.h"
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
 #include <filesystem>
 #include <string_view>
 
@@ -233,21 +235,101 @@ bool describes(const run_description& description, const run_reader& run)
            same(description.to, run.last_frequency);
 }
 
+// Whether the description names every result file drawn (a description of a run that wrote
+// other files, or none, says nothing of them).
+bool names_the_files(const run_description& description, const run_reader& run)
+{
+    for (transfer_function function : all_transfer_functions) {
+        if (!run.present[index_of(function)]) continue;
+        for (result_form form : {result_form::complex, result_form::magnitude_phase}) {
+            const std::string name(result_file_name(function, form));
+            if (std::find(description.files.begin(), description.files.end(), name) == description.files.end())
+                return false;
+        }
+    }
+    return true;
+}
+
+// What the files show of the system, to hold a description against: the static stiffness, the
+// non-dimensional compliance over the compliance at any line; fn and ζ (or η) from the line
+// nearest resonance, where 1/H = 1 − r² + 2iζr (or + iη) gives them to the files' 7 digits.
+struct shown_system {
+    bool known = false;
+    double stiffness = 0.0, natural_frequency = 0.0, damping = 0.0;  // damping: 2ζr/2r = ζ, or η
+};
+
+shown_system system_shown(const run_reader& run, bool loss_factor)
+{
+    shown_system shown;
+    line_reader nd, compliance;
+    const error_channel quiet{-1, "", ""};
+    const std::string folder = run.folder + "/";
+    if (!open_line_reader(folder + std::string(result_file_name(transfer_function::nd_compliance, result_form::complex)), nd, quiet) ||
+        !open_line_reader(folder + std::string(result_file_name(transfer_function::compliance, result_form::complex)), compliance, quiet)) {
+        close_line_reader(nd);
+        return shown;
+    }
+    std::string_view nd_line, compliance_line;
+    double best = INFINITY;
+    while (next_line(nd, nd_line) == line_outcome::line && next_line(compliance, compliance_line) == line_outcome::line) {
+        double h[3], c[3];
+        if (!parse_result_line(nd_line, h) || !parse_result_line(compliance_line, c)) break;
+        const std::complex<double> value(h[1], h[2]), per_force(c[1], c[2]);
+        if (!(std::abs(value) > 0.0) || !std::isfinite(std::abs(value)) || !(std::abs(per_force) > 0.0) || !(h[0] > 0.0))
+            continue;
+        if (!shown.known) shown.stiffness = std::abs(value / per_force);
+        const std::complex<double> inverse = 1.0 / value;
+        const double r_squared = 1.0 - inverse.real();
+        if (!(r_squared > 0.0) || std::fabs(r_squared - 1.0) >= best) continue;
+        best = std::fabs(r_squared - 1.0);
+        const double r = std::sqrt(r_squared);
+        shown.known = true;
+        shown.natural_frequency = h[0] / r;
+        shown.damping = loss_factor ? inverse.imag() : inverse.imag() / (2.0 * r);
+    }
+    close_line_reader(nd);
+    close_line_reader(compliance);
+    return shown;
+}
+
+// The description states what the files show, within what 7 digits allow.
+bool agrees_with_files(const run_description& description, const run_reader& run)
+{
+    if (run.from_table || !run.present[index_of(transfer_function::nd_compliance)] ||
+        !run.present[index_of(transfer_function::compliance)])
+        return true;
+    const bool loss_factor = std::isfinite(description.loss_factor);
+    const shown_system shown = system_shown(run, loss_factor);
+    if (!shown.known) return true;
+    auto near = [](double stated, double seen) {
+        return std::fabs(stated - seen) <= 1e-4 * std::fabs(stated) + 1e-6;
+    };
+    const double damping = loss_factor ? description.loss_factor : description.damping_ratio;
+    return near(description.stiffness, shown.stiffness) && near(description.natural_frequency, shown.natural_frequency) &&
+           (!std::isfinite(damping) || near(damping, shown.damping));
+}
+
 void read_description(run_reader& run, const error_channel& errors)
 {
-    const std::string path = run.folder + "/sdof_frf_run.json";
+    // A table's own description stands beside it (TABLE.json); the folder's describes result files.
+    const std::string own = run.given + ".json";
+    const bool table_alone = run.from_table && fs::is_regular_file(run.given);
+    std::string path = run.folder + "/sdof_frf_run.json";
     run_description description;
-    if (!read_run_description(path, description)) return;
-    // Beside a table given by itself, a description of another table says nothing of it.
-    if (run.from_table && fs::path(run.given).filename() != fs::path(description.csv).filename() &&
-        fs::is_regular_file(run.given))
+    if (run.from_table && read_run_description(own, description)) {
+        path = own;
+    } else if (!read_run_description(path, description)) {
         return;
-    if (describes(description, run)) {
+    } else if (table_alone && fs::path(run.given).filename() != fs::path(description.csv).filename()) {
+        return;  // beside a table given by itself, a description of another table says nothing of it
+    }
+    if (describes(description, run) && (run.from_table || names_the_files(description, run)) &&
+        agrees_with_files(description, run)) {
         run.description = description;
         return;
     }
-    report_error(errors, {"note: ", shown_safely(path), " does not describe the files beside it (another run has "
-                          "written them since); it is left aside"});
+    report_error(errors, {"note: ", shown_safely(path), " does not describe the files beside it (their grid, their "
+                          "names or the system they show differ: another run has written them since); it is left aside"});
 }
 
 }  // namespace
@@ -270,6 +352,7 @@ bool open_run(const std::string& given, run_reader& run, const error_channel& er
             std::optional<run_description> description;
             if (run_description found; read_run_description(given + "/sdof_frf_run.json", found)) description = found;
             const std::string table = table_in(given, description);
+            // The table stands in its folder, its description beside it.
             if (table.empty()) {
                 report_error(errors, {shown_safely(given), ": holds no result files of sdof_frf and no one CSV table "
                                       "of sdof_frf_run"});

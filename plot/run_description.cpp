@@ -32,6 +32,7 @@ bool read_run_description(const std::string& path, run_description& description)
         if (system != "metric" && system != "english") return false;
         description.unit_system = system == "english" ? units::english : units::metric;
         description.natural_frequency = number_or_none(json.at("natural_frequency_hz"));
+        description.stiffness = number_or_none(json.at("stiffness"));
         description.damping_ratio = number_or_none(json.at("damping_ratio"));
         description.loss_factor = json.contains("loss_factor") ? number_or_none(json.at("loss_factor")) : none;
         const nlohmann::json& grid = json.at("grid");
@@ -39,6 +40,7 @@ bool read_run_description(const std::string& path, run_description& description)
         description.from = number_or_none(grid.at("from_hz"));
         description.to = number_or_none(grid.at("to_hz"));
         description.csv = json.at("csv").is_null() ? std::string() : json.at("csv").get<std::string>();
+        for (const nlohmann::json& file : json.at("files")) description.files.push_back(file.get<std::string>());
     } catch (const nlohmann::json::exception&) {
         return false;
     }

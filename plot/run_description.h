@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "units/units.h"
 
@@ -12,12 +13,14 @@ namespace sdof_frf {
 struct run_description {
     units unit_system = units::metric;
     double natural_frequency = 0.0;  // Hz
+    double stiffness = 0.0;          // N/m or lbf/in
     double damping_ratio = 0.0;      // NaN where the damping is given as a loss factor
     double loss_factor = 0.0;        // NaN unless the damping is given as a loss factor
     std::size_t points = 0;
     double from = 0.0;  // the first and the last point of the grid
     double to = 0.0;
     std::string csv;    // the table as its run named it; empty when it wrote none
+    std::vector<std::string> files;  // the result files its run wrote
 };
 
 // The description in `path`; false, after nothing, when there is none or it is not one

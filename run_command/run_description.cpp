@@ -1,10 +1,12 @@
 #include "run_command/run_description.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "run_command/run_grid.h"
 #include "text/json_text.h"
+#include "text/message_number.h"
 
 namespace sdof_frf {
 
@@ -34,14 +36,68 @@ void add_text(std::string& json, std::string_view key, std::string_view value)
     append_json_string(json, value);
 }
 
+// A path as given, or null where none was.
+void add_path(std::string& json, std::string_view key, const std::string& path)
+{
+    append_json_key(json, key);
+    if (path.empty()) json += "null";
+    else append_json_string(json, path);
+}
+
+// A path made absolute and plain, its links left as they are; null for none or standard output.
+void add_resolved(std::string& json, std::string_view key, const std::string& path)
+{
+    append_json_key(json, key);
+    std::error_code error;
+    const std::filesystem::path resolved = path.empty() || path == "-"
+                                               ? std::filesystem::path()
+                                               : std::filesystem::absolute(path, error).lexically_normal();
+    if (resolved.empty() || error) json += "null";
+    else append_json_string(json, resolved.string());
+}
+
+void add_list(std::string& json, std::string_view key, const std::vector<std::string>& items)
+{
+    append_json_key(json, key);
+    json += "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) json += ", ";
+        append_json_string(json, items[i]);
+    }
+    json += "]";
+}
+
 }  // namespace
 
+std::string description_path(const run_options& options)
+{
+    if (writes_result_files(options)) return options.folder + "/" + std::string(run_description_name);
+    if (!options.csv.empty() && options.csv != "-") return options.csv + ".json";
+    if (!options.uff.empty() && options.uff != "-") return options.uff + ".json";
+    return {};
+}
+
+std::string frequencies_copy_path(const std::string& description)
+{
+    const std::string_view json = ".json";
+    return (description.ends_with(json) ? description.substr(0, description.size() - json.size()) : description) +
+           ".frequencies";
+}
+
+std::string frequencies_copy_text(const std::vector<double>& frequencies)
+{
+    std::string text;
+    for (double frequency : frequencies) text += shortest_text(frequency) + "\n";
+    return text;
+}
+
 std::string describe_run(const run_options& options, const system_parameters& model, const frequency_grid& grid,
-                         const std::vector<std::string>& files)
+                         const std::vector<std::string>& files, const std::string& frequencies_copy)
 {
     std::string json = "{";
     add_text(json, "program", "sdof_frf_run");
     add_text(json, "version", SDOF_FRF_VERSION);
+    add_list(json, "command_line", options.command_line);
     add_text(json, "units", name_of(model.unit_system));
     add_number(json, "mass", model.mass);
     add_number(json, "mass_given", options.mass.value_or(none));
@@ -64,26 +120,22 @@ std::string describe_run(const run_options& options, const system_parameters& mo
     add_number(json, "points_per_decade",
                grid.kind == grid_kind::points_per_decade ? static_cast<double>(grid.points_per_decade) : none);
     add_number(json, "points", static_cast<double>(grid.point_count));
+    add_path(json, "frequencies_file", options.frequencies);
+    add_resolved(json, "frequencies_file_resolved", options.frequencies);
+    add_path(json, "frequencies_copy", frequencies_copy);
     json += "}";
-    append_json_key(json, "files");
-    json += "[";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (i > 0) json += ", ";
-        append_json_string(json, files[i]);
-    }
-    json += "]";
-    append_json_key(json, "csv");
-    if (options.csv.empty())
-        json += "null";
-    else
-        append_json_string(json, options.csv);
-    append_json_key(json, "uff");
-    if (options.uff.empty()) {
-        json += "null";
-    } else {
-        append_json_string(json, options.uff);
-        add_text(json, "uff_form", options.uff_form == uff58_form::binary ? "binary" : "ascii");
-    }
+    std::vector<std::string> functions;
+    for (transfer_function function : all_transfer_functions)
+        if (options.functions.contains(function)) functions.emplace_back(entry_of(function).name);
+    add_list(json, "functions", functions);
+    add_list(json, "files", files);
+    add_path(json, "folder", writes_result_files(options) ? options.folder : std::string());
+    add_resolved(json, "folder_resolved", writes_result_files(options) ? options.folder : std::string());
+    add_path(json, "csv", options.csv);
+    add_resolved(json, "csv_resolved", options.csv);
+    add_path(json, "uff", options.uff);
+    if (!options.uff.empty()) add_text(json, "uff_form", options.uff_form == uff58_form::binary ? "binary" : "ascii");
+    add_resolved(json, "uff_resolved", options.uff);
     json += "}\n";
     return json;
 }

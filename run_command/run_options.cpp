@@ -265,6 +265,7 @@ command_line_verdict read_run_options(int argc, const char* const* argv, run_opt
     if (line.verdict != command_line_verdict::run) return line.verdict;
     for (const given_option& given : line.options)
         if (!read_option(given, options, errors)) return command_line_verdict::refused;
+    options.command_line.assign(argv + 1, argv + argc);
     return complete(options, line, errors) ? command_line_verdict::run : command_line_verdict::refused;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "formats/uff58.h"
 #include "model/system_parameters.h"
@@ -36,6 +37,7 @@ struct run_options {
     uff58_form uff_form = uff58_form::ascii;
     bool only_uff = false;
     bool quiet = false;
+    std::vector<std::string> command_line;  // the arguments as given, for the description
 };
 
 // sdof_frf_run's command line: its options, its synopsis and its --help, in one place.

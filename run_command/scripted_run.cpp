@@ -63,14 +63,6 @@ void remove_folders(made_folders& made)
     made.paths.clear();
 }
 
-// Where the description goes: beside the result files, or with the table or the universal file
-// alone into a folder given for it; empty when there is none.
-std::string description_path(const run_options& options)
-{
-    if (!writes_result_files(options) && !options.folder_given) return {};
-    return options.folder + "/" + std::string(run_description_name);
-}
-
 // What a file named by an option would also be: another output of the run.
 struct other_output {
     std::string path;
@@ -86,8 +78,10 @@ int check_outputs_apart(const run_options& options, const error_channel& errors)
         for (output_slot slot : all_output_slots)
             if (options.functions.contains(function_in(slot)))
                 others.push_back({options.folder + "/" + result_file_name(slot), "result file "});
-    if (const std::string description = description_path(options); !description.empty())
+    if (const std::string description = description_path(options); !description.empty()) {
         others.push_back({description, "description "});
+        if (!options.frequencies.empty()) others.push_back({frequencies_copy_path(description), "copy of the frequencies "});
+    }
     const auto apart = [&](std::string_view option, const std::string& path) {
         if (path.empty() || path == "-") return true;
         for (const other_output& other : others) {
@@ -104,20 +98,24 @@ int check_outputs_apart(const run_options& options, const error_channel& errors)
     return apart("--uff", options.uff) ? 0 : exit_bad_command_line;
 }
 
-// An earlier description would describe files that this run replaces: it goes before any of
-// them is emptied (the file behind a link; the link stays). False after a message.
+// An earlier description (and the copy of its list) would describe files that this run
+// replaces: they go before any of them is emptied (the file behind a link; the link stays).
+// False after a message.
 bool remove_earlier_description(const std::string& path, const error_channel& errors)
 {
-    std::error_code error;
-    const std::string place = place_behind_links(path);
-    if (fs::is_regular_file(place, error) && !fs::remove(place, error) && error) {
-        report_system_error(errors, {"cannot remove the earlier description ", shown_safely(path), ": "}, error.value());
-        return false;
+    for (const std::string& each : {path, frequencies_copy_path(path)}) {
+        std::error_code error;
+        const std::string place = place_behind_links(each);
+        if (fs::is_regular_file(place, error) && !fs::remove(place, error) && error) {
+            report_system_error(errors, {"cannot remove the earlier description ", shown_safely(each), ": "}, error.value());
+            return false;
+        }
     }
     return true;
 }
 
-// The description, written whole beside its place and put there; false after a message.
+// The description or the copy of the list, written whole beside its place and put there; false
+// after a message.
 bool write_description(const std::string& path, const std::string& description, const error_channel& errors)
 {
     replaced_output output;
@@ -175,7 +173,7 @@ struct run_files {
 // Everything opened, locked and then emptied, or nothing left behind; false after a message.
 bool open_run_files(const run_options& options, run_files& files, const error_channel& errors)
 {
-    if ((files.with_result_files || !files.description.empty()) && !make_folder(options.folder, files.folders, errors)) {
+    if ((files.with_result_files || options.folder_given) && !make_folder(options.folder, files.folders, errors)) {
         remove_folders(files.folders);
         return false;
     }
@@ -305,12 +303,17 @@ int run_with_options(const run_options& options, text_stream& output, const erro
     // of them are whole.
     bool succeeded = write_out_run_files(*files);
     bool described = false;
+    const std::string copy = options.frequencies.empty() || files->description.empty()
+                                 ? std::string()
+                                 : frequencies_copy_path(files->description);
+    if (succeeded && !copy.empty()) succeeded = write_description(copy, frequencies_copy_text(list), errors);
     if (succeeded && !files->description.empty())
-        succeeded = described =
-            write_description(files->description, describe_run(options, model, grid, written_file_names(*files)), errors);
+        succeeded = described = write_description(
+            files->description, describe_run(options, model, grid, written_file_names(*files), copy), errors);
     if (!close_run_files(*files) && described) {
         std::error_code ignored;
-        fs::remove(place_behind_links(files->description), ignored);
+        for (const std::string& each : {files->description, copy})
+            if (!each.empty()) fs::remove(place_behind_links(each), ignored);
     }
     succeeded = succeeded && files->csv.stream.failure == 0 && files->uff.stream.failure == 0;
     for (const output_file_entry& entry : files->table.entries) succeeded = succeeded && entry.stream.failure == 0;

@@ -300,20 +300,40 @@ TEST_F(run_grid, the_description_tells_the_system_the_grid_and_the_files_and_rea
     EXPECT_EQ(description["files"][13], "apparent_mass_magnitude_phase.out");
     EXPECT_EQ(description["csv"], "out/t.csv");
 
-    // Q of an undamped system is not finite: null. A table alone leaves the description only in a
-    // folder given for it.
+    EXPECT_EQ(description["command_line"][0], "--units");
+    EXPECT_EQ(description["functions"].size(), 7u);
+    EXPECT_EQ(description["csv_resolved"], (fs::path(folder) / "out/t.csv").lexically_normal().string());
+
+    // Q of an undamped system is not finite: null. A table alone leaves the folder's description
+    // alone and puts its own beside the table.
+    fs::create_directory(path("only"));
+    write_file("only/sdof_frf_run.json", "{\"earlier\": true}\n");
     run = run_command_line("--units metric --mass 1 --stiffness 1000 --damping-ratio 0 --step 1 --folder only "
-                           "--csv only/t.csv --only-csv --quiet");
+                           "--csv only/t.csv --only-csv --functions compliance --quiet");
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
-    const nlohmann::json undamped = nlohmann::json::parse(file_contents(path("only/sdof_frf_run.json")));
+    EXPECT_EQ(file_contents(path("only/sdof_frf_run.json")), "{\"earlier\": true}\n");
+    const nlohmann::json undamped = nlohmann::json::parse(file_contents(path("only/t.csv.json")));
     EXPECT_TRUE(undamped["q"].is_null());
     EXPECT_EQ(undamped["damping_given"], "damping_ratio");
     EXPECT_EQ(undamped["files"].size(), 0u);
+    EXPECT_EQ(undamped["functions"], nlohmann::json::array({"compliance"}));
     EXPECT_EQ(undamped["grid"]["step_hz"].get<double>(), 1.0);
     run = run_command_line("--units metric --mass 1 --stiffness 1000 --damping-ratio 0 --step 1 --csv t.csv "
                            "--only-csv --quiet");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_FALSE(fs::exists(path("sdof_frf_run.json")));
+    EXPECT_TRUE(fs::exists(path("t.csv.json")));
+
+    // A list of frequencies is copied beside the description, as the run read it.
+    write_file("lines.txt", "frequency\n0.1\n0.30000000000000004\n2.5\n");
+    run = run_command_line("--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --frequencies lines.txt "
+                           "--folder listed --quiet");
+    ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(file_contents(path("listed/sdof_frf_run.frequencies")), "0.1\n0.30000000000000004\n2.5\n");
+    const nlohmann::json listed = nlohmann::json::parse(file_contents(path("listed/sdof_frf_run.json")));
+    EXPECT_EQ(listed["grid"]["frequencies_file"], "lines.txt");
+    EXPECT_EQ(listed["grid"]["frequencies_copy"], "listed/sdof_frf_run.frequencies");
+    EXPECT_EQ(listed["grid"]["frequencies_file_resolved"], (fs::path(folder) / "lines.txt").string());
 }
 
 TEST_F(run_grid, a_run_that_fails_leaves_no_description_and_the_table_may_not_be_it)

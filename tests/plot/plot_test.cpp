@@ -969,12 +969,39 @@ TEST_F(plot_folder, a_description_of_other_files_is_left_aside_with_a_note)
     run_program("2 1 1 1000 1 0.05 0.5");  // sdof_frf leaves the description as it was
     command_run plot = run_plot({folder});
     ASSERT_EQ(plot.status, 0) << plot.error;
-    EXPECT_EQ(plot.error, "sdof_frf_plot: note: " + path("sdof_frf_run.json") +
-                              " does not describe the files beside it (another run has written them since); it is left "
-                              "aside\n");
+    const std::string set_aside = " does not describe the files beside it (their grid, their names or the system they "
+                                  "show differ: another run has written them since); it is left aside\n";
+    EXPECT_EQ(plot.error, "sdof_frf_plot: note: " + path("sdof_frf_run.json") + set_aside);
     picture found = read_picture(path("sdof_frf_plots.svg"));
     EXPECT_EQ(count_of(found.texts, "magnitude (in/lbf)"), 0);
     EXPECT_EQ(count_of(found.texts, "sdof_frf: frequency response functions (fn 5.033 Hz, ζ 0.05; fn dashed)"), 1);
+
+    // On the same grid: a run of sdof_frf with another damping ratio over one of sdof_frf_run's.
+    fs::create_directory(path("same"));
+    setup.arguments = {"--units", "metric", "--mass", "1", "--stiffness", "1000", "--damping-ratio", "0.05", "--step", "1",
+                       "--folder", path("same"), "--quiet"};
+    ASSERT_EQ(run_without_terminal(setup).exit_status, 0);
+    run_setup rerun{"2 1 1 1000 1 0.3 1", path("same")};
+    run_without_terminal(rerun);
+    plot = run_plot({"--output", path("same.svg"), path("same")});
+    ASSERT_EQ(plot.status, 0) << plot.error;
+    EXPECT_EQ(plot.error, "sdof_frf_plot: note: " + path("same/sdof_frf_run.json") + set_aside);
+    EXPECT_EQ(count_of(read_picture(path("same.svg")).texts,
+                       "sdof_frf: frequency response functions (fn 5.033 Hz, ζ 0.3; fn dashed)"), 1);
+
+    // A table alone into a folder of result files leaves the folder's description as it was.
+    setup.arguments = {"--units", "metric", "--mass", "1", "--stiffness", "1000", "--damping-ratio", "0.05", "--step", "1",
+                       "--folder", path("R4"), "--quiet"};
+    ASSERT_EQ(run_without_terminal(setup).exit_status, 0);
+    setup.arguments = {"--units", "english", "--mass", "386", "--stiffness", "1000", "--damping-ratio", "0.3", "--step", "1",
+                       "--csv", path("R4/b.csv"), "--only-csv", "--quiet"};
+    ASSERT_EQ(run_without_terminal(setup).exit_status, 0);
+    plot = run_plot({"--output", path("R4.svg"), path("R4")});
+    ASSERT_EQ(plot.status, 0) << plot.error;
+    EXPECT_EQ(plot.error, "");
+    const picture r4 = read_picture(path("R4.svg"));
+    EXPECT_EQ(count_of(r4.texts, "magnitude (m/N)"), 1);
+    EXPECT_EQ(count_of(r4.texts, "sdof_frf: frequency response functions (fn 5.033 Hz, ζ 0.05; fn dashed)"), 1);
 }
 
 TEST_F(comparison, a_table_of_sdof_frf_run_is_a_run_too)

@@ -6,6 +6,7 @@ import json
 import math
 import os
 import pathlib
+import re
 import struct
 import subprocess
 import sys
@@ -145,6 +146,39 @@ with tempfile.TemporaryDirectory() as work:
             check(done.returncode == 0, f"README: {command!r} exits {done.returncode}: {done.stderr}")
             printed += done.stdout
         check(printed == shown, f"README: after {marker!r} the commands print\n{printed}\nnot\n{shown}")
+
+    # Every example command of the README's usage sections, as written, in the README's order in
+    # one folder: the blocks of commands (not the synopses, not the sessions run above) and the
+    # commands quoted in the text; sdof_frf ends with the code of a key, none here.
+    usage = readme_text[readme_text.index("## A first run"):readme_text.index("## Loading the results")]
+    examples = []
+    lines = usage.split("\n")
+    i = 0
+    while i < len(lines):
+        text = lines[i].strip()
+        runnable = text.startswith(("sdof_frf_run ", "sdof_frf_plot ", "sdof_frf_fit ", "$ printf", "$ ./build/"))
+        synopsis = "[--" in text or "english|metric" in text or "--help |" in text
+        if runnable and not synopsis:
+            command = text[2:] if text.startswith("$ ") else text
+            while command.endswith("\\") and i + 1 < len(lines):
+                i += 1
+                command = command[:-1] + " " + lines[i].strip()
+            examples.append(command)
+        i += 1
+    for quoted in re.findall(r"\(`((?:printf|for zeta)[^`]*)`\)", usage):
+        examples.append(quoted)
+    examples_folder = pathlib.Path(tempfile.mkdtemp(dir=work))
+    (examples_folder / "measured_lines.txt").write_text("frequency_hz\n0.5\n1\n2.5\n5\n10\n20\n")
+    environment = dict(os.environ, PATH=os.pathsep.join([str(run_command.parent), "/usr/bin", os.environ["PATH"]]))
+    check(len(examples) >= 8, f"README: only {len(examples)} example commands found")
+    print(f"README: {len(examples)} example commands run as written")
+    for command in examples:
+        command = command.replace("./build/", f"{run_command.parent}/")
+        done = subprocess.run(["bash", "-c", command], cwd=examples_folder, env=environment, capture_output=True,
+                              text=True, stdin=subprocess.DEVNULL)
+        interactive = "sdof_frf " in command + " " and "| " in command
+        check(done.returncode == 0 or (interactive and done.returncode == 255),
+              f"README example {command!r} exits {done.returncode}: {done.stderr}")
 
 readme = (source / "README.md").read_text(encoding="utf-8")
 for recipe in sorted((source / "docs" / "recipes").iterdir()):

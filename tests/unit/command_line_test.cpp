@@ -1,6 +1,7 @@
 // Each command's options have one home, its table: --help is made from it, and the manual page
 // and the README's synopsis must name exactly the same options.
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include "fit/fit_options.h"
 #include "plot/plot_options.h"
+#include "results/function_catalogue.h"
 #include "run_command/run_options.h"
 
 namespace {
@@ -81,6 +83,34 @@ TEST(command_line, help_puts_each_option_s_text_in_one_column)
               std::string::npos)
         << help;
     EXPECT_NE(help.find("\n  --help                   show this text\n"), std::string::npos);
+}
+
+// The counts the README and the manual pages state are the catalogue's: functions seven (of a
+// force), three (of the base's motion) or ten; panels up to twice the functions and the Nyquist
+// plot.
+TEST(command_line, the_counts_of_functions_and_panels_stated_are_the_catalogue_s)
+{
+    std::size_t force = 0;
+    for (transfer_function function : all_transfer_functions) force += is_force_function(function);
+    const std::set<long> function_counts = {static_cast<long>(force), static_cast<long>(transfer_function_count - force),
+                                            static_cast<long>(transfer_function_count)};
+    const long panels = 2 * static_cast<long>(transfer_function_count) + 1;
+    const std::map<std::string, long> words = {{"three", 3}, {"seven", 7}, {"ten", 10}, {"eleven", 11},
+                                               {"fifteen", 15}, {"twenty-one", 21}};
+    static const std::regex stated(R"(\b(three|seven|ten|eleven|fifteen|twenty-one|[0-9]+) (?:response )?(functions|panels)\b)");
+    for (const std::string name : {"README.md", "man/sdof_frf.1.in", "man/sdof_frf_run.1.in", "man/sdof_frf_plot.1.in",
+                                   "man/sdof_frf_fit.1.in"}) {
+        const std::string text = std::regex_replace(source_file(name), std::regex(R"(\s+)"), " ");
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), stated); match != std::sregex_iterator(); ++match) {
+            const std::string count = (*match)[1];
+            const long value = words.contains(count) ? words.at(count) : std::stol(count);
+            if ((*match)[2] == "panels") {
+                EXPECT_EQ(value, panels) << name << ": " << match->str();
+            } else {
+                EXPECT_TRUE(function_counts.contains(value)) << name << ": " << match->str();
+            }
+        }
+    }
 }
 
 // The README says what its first command installs: exactly the build set of the package script

@@ -43,20 +43,6 @@ int check_outputs_apart(const fit_options& options, const std::vector<fit_output
     return 0;
 }
 
-// The text into the output's temporary file; false after a message.
-bool write_whole(fit_output& output, const std::string& text, const error_channel& errors)
-{
-    const int descriptor = open_replaced_output(output.file, errors);
-    if (descriptor < 0) return false;
-    const int error = write_all(descriptor, text.data(), text.size());
-    const int close_error = close_descriptor(descriptor);
-    if (error != 0 || close_error != 0) {
-        report_write_failure(errors, shown_safely(output.given), error != 0 ? error : close_error);
-        return false;
-    }
-    return true;
-}
-
 bool write_model_file(fit_output& output, const measured_frf& measured, const fit_result& fit,
                       const error_channel& errors)
 {
@@ -117,7 +103,7 @@ int run_fit_command(const fit_options& options, text_stream& output, const error
         return exit_failure;
     }
     const fit_description description{options, measured, form};
-    bool written = (json.given.empty() || json.given == "-" || write_whole(json, fit_json(description, fit), errors)) &&
+    bool written = (json.given.empty() || json.given == "-" || write_replaced_output(json.file, fit_json(description, fit), errors)) &&
                    (model.given.empty() || write_model_file(model, measured, fit, errors)) &&
                    (picture.given.empty() ||
                     draw_fit_picture(options, measured, fit, picture.given, picture.file.writing_path, errors));

@@ -101,8 +101,9 @@ int check_outputs_apart(const run_options& options, const error_channel& errors)
 // An earlier description (and the copy of its list) would describe files that this run
 // replaces: they go before any of them is emptied (the file behind a link; the link stays).
 // False after a message.
-bool remove_earlier_description(const std::string& path, const error_channel& errors)
+bool remove_earlier_description(const std::string& path, replaced_file_state& earlier, const error_channel& errors)
 {
+    earlier = state_of_replaced_file(place_behind_links(path));
     for (const std::string& each : {path, frequencies_copy_path(path)}) {
         std::error_code error;
         const std::string place = place_behind_links(each);
@@ -116,23 +117,13 @@ bool remove_earlier_description(const std::string& path, const error_channel& er
 
 // The description or the copy of the list, written whole beside its place and put there; false
 // after a message.
-bool write_description(const std::string& path, const std::string& description, const error_channel& errors)
+bool write_description(const std::string& path, const std::string& description, const replaced_file_state& earlier,
+                       const error_channel& errors)
 {
     replaced_output output;
-    if (prepare_replaced_output(path, "the description", output, errors) != 0) return false;
-    const int descriptor = open_replaced_output(output, errors);
-    if (descriptor < 0) {
-        discard_replaced_output(output);
-        return false;
-    }
-    const int error = write_all(descriptor, description.data(), description.size());
-    const int close_error = close_descriptor(descriptor);
-    if (error != 0 || close_error != 0) {
-        report_write_failure(errors, shown_safely(path), error != 0 ? error : close_error);
-        discard_replaced_output(output);
-        return false;
-    }
-    return put_output_in_place(output, "the description", errors);
+    output.removed_earlier = earlier;
+    return prepare_replaced_output(path, "the description", output, errors) == 0 &&
+           write_replaced_output(output, description, errors) && put_output_in_place(output, "the description", errors);
 }
 
 // The CSV table or the universal file: a file of its own, or standard output.
@@ -167,6 +158,7 @@ struct run_files {
     side_output csv;
     side_output uff;
     std::string description;  // its path; empty when the run leaves none
+    replaced_file_state earlier_description{};  // the one removed, whose mode the new one keeps
     made_folders folders;
 };
 
@@ -185,7 +177,7 @@ bool open_run_files(const run_options& options, run_files& files, const error_ch
         remove_folders(files.folders);
         return false;
     }
-    if ((!files.description.empty() && !remove_earlier_description(files.description, errors)) ||
+    if ((!files.description.empty() && !remove_earlier_description(files.description, files.earlier_description, errors)) ||
         !empty_locked_outputs(outputs, errors)) {
         abandon_outputs(outputs);
         remove_folders(files.folders);
@@ -306,10 +298,11 @@ int run_with_options(const run_options& options, text_stream& output, const erro
     const std::string copy = options.frequencies.empty() || files->description.empty()
                                  ? std::string()
                                  : frequencies_copy_path(files->description);
-    if (succeeded && !copy.empty()) succeeded = write_description(copy, frequencies_copy_text(list), errors);
+    if (succeeded && !copy.empty()) succeeded = write_description(copy, frequencies_copy_text(list), {}, errors);
     if (succeeded && !files->description.empty())
-        succeeded = described = write_description(
-            files->description, describe_run(options, model, grid, written_file_names(*files), copy), errors);
+        succeeded = described =
+            write_description(files->description, describe_run(options, model, grid, written_file_names(*files), copy),
+                              files->earlier_description, errors);
     if (!close_run_files(*files) && described) {
         std::error_code ignored;
         for (const std::string& each : {files->description, copy})

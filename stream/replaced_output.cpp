@@ -80,6 +80,23 @@ int open_replaced_output(const replaced_output& output, const error_channel& err
     return opening.descriptor;
 }
 
+bool write_replaced_output(replaced_output& output, std::string_view text, const error_channel& errors)
+{
+    const int descriptor = open_replaced_output(output, errors);
+    if (descriptor < 0) {
+        discard_replaced_output(output);
+        return false;
+    }
+    const int error = write_all(descriptor, text.data(), text.size());
+    const int close_error = close_descriptor(descriptor);
+    if (error != 0 || close_error != 0) {
+        report_write_failure(errors, shown_safely(output.given), error != 0 ? error : close_error);
+        discard_replaced_output(output);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // The finished bytes to standard output, block by block.
@@ -113,8 +130,13 @@ bool copy_to_standard_output(const std::string& path, int& error)
 bool put_output_in_place(replaced_output& output, std::string_view what, const error_channel& errors)
 {
     int error = 0;
+    replaced_file_state state = output.given == "-" ? replaced_file_state{} : state_of_replaced_file(output.place);
+    if (!state.exists && output.removed_earlier.exists) {
+        state = output.removed_earlier;
+        state.other_links = false;
+    }
     const bool placed = output.given == "-" ? copy_to_standard_output(output.writing_path, error)
-                                            : (error = replace_file(output.writing_path, output.place)) == 0;
+                                            : (error = replace_file(output.writing_path, output.place, state)) == 0;
     if (output.given != "-" && placed) output.writing_path.clear();
     discard_replaced_output(output);
     // The reader of standard output has gone: the command ends as a filter does, quietly.
@@ -130,8 +152,7 @@ bool put_output_in_place(replaced_output& output, std::string_view what, const e
 
 void discard_replaced_output(replaced_output& output)
 {
-    std::error_code ignored;
-    if (!output.writing_path.empty()) fs::remove(output.writing_path, ignored);
+    if (!output.writing_path.empty()) remove_temporary_file(output.writing_path);
     output.writing_path.clear();
 }
 

@@ -1,8 +1,83 @@
 #include "platform/temporary_file.h"
 
+#include <atomic>
+#include <cstring>
+
 #include "platform/windows/windows_handles.h"
 
 namespace sdof_frf {
+
+namespace {
+
+// The temporary files that closing the console must not leave behind: the only state the
+// console-control handler must reach. A slot is filled, then marked; unmarked, then free.
+constexpr int temporary_slots = 16;
+constexpr std::size_t longest_temporary_path = 4096;
+struct temporary_slot {
+    char path[longest_temporary_path];
+    std::atomic<bool> used;
+};
+temporary_slot temporary_files[temporary_slots];
+std::atomic<bool> handler_installed{false};
+
+// Removes every temporary file still known; the default handling then ends the process.
+BOOL WINAPI remove_temporaries(DWORD)
+{
+    for (temporary_slot& slot : temporary_files)
+        if (slot.used) DeleteFileA(slot.path);
+    return FALSE;
+}
+
+void remember(const std::string& path)
+{
+    if (path.size() >= longest_temporary_path) return;
+    if (!handler_installed.exchange(true)) SetConsoleCtrlHandler(remove_temporaries, TRUE);
+    for (temporary_slot& slot : temporary_files) {
+        if (slot.used) continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.used = true;
+        return;
+    }
+}
+
+void forget(const std::string& path)
+{
+    for (temporary_slot& slot : temporary_files)
+        if (slot.used && path == slot.path) slot.used = false;
+}
+
+// The bytes of `from` into `to`, emptied first, which keeps its identity and its links.
+int copy_into(const std::string& from, const std::string& to)
+{
+    HANDLE source = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (source == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+    HANDLE target = CreateFileA(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+    if (target == INVALID_HANDLE_VALUE) {
+        const int error = static_cast<int>(GetLastError());
+        CloseHandle(source);
+        return error;
+    }
+    char block[65536];
+    int error = 0;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(source, block, sizeof block, &got, nullptr)) {
+            error = static_cast<int>(GetLastError());
+            break;
+        }
+        if (got == 0) break;
+        DWORD put = 0;
+        if (!WriteFile(target, block, got, &put, nullptr) || put != got) {
+            error = static_cast<int>(GetLastError());
+            break;
+        }
+    }
+    CloseHandle(source);
+    if (!CloseHandle(target) && error == 0) error = static_cast<int>(GetLastError());
+    return error;
+}
+
+}  // namespace
 
 temporary_file create_temporary_file_beside(const std::string& target)
 {
@@ -17,6 +92,7 @@ temporary_file create_temporary_file_beside(const std::string& target)
                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             CloseHandle(handle);
+            remember(path);
             made.path = path;
             return made;
         }
@@ -26,11 +102,40 @@ temporary_file create_temporary_file_beside(const std::string& target)
     return made;
 }
 
-int replace_file(const std::string& from, const std::string& to)
+replaced_file_state state_of_replaced_file(const std::string& path)
 {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : static_cast<int>(GetLastError());
+    replaced_file_state state;
+    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return state;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileInformationByHandle(handle, &information) &&
+        !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        state.exists = true;
+        state.mode = information.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
+        state.other_links = information.nNumberOfLinks > 1;
+    }
+    CloseHandle(handle);
+    return state;
+}
+
+int replace_file(const std::string& from, const std::string& to, const replaced_file_state& state)
+{
+    int error = 0;
+    if (state.exists && state.other_links) {
+        error = copy_into(from, to);
+        DeleteFileA(from.c_str());
+    } else if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = static_cast<int>(GetLastError());
+    }
+    forget(from);
+    return error;
+}
+
+void remove_temporary_file(const std::string& path)
+{
+    DeleteFileA(path.c_str());
+    forget(path);
 }
 
 }  // namespace sdof_frf

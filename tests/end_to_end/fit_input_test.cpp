@@ -4,9 +4,14 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -235,6 +240,70 @@ TEST_F(fit_input, warnings_reach_standard_error_and_the_json_and_a_closed_output
     EXPECT_EQ(nowhere.exit_status, 1);
     EXPECT_NE(nowhere.standard_error.find("cannot write the JSON to standard output"), std::string::npos);
     EXPECT_FALSE(std::ifstream(path("model.csv")).good());
+}
+
+// Outputs keep what they replace: the mode of a file, the links of a file with other names; and
+// nothing half-written stays when a signal ends the command or a reader of standard output leaves.
+TEST_F(fit_input, outputs_keep_what_they_replace_and_leave_nothing_behind)
+{
+    const measurement data = accelerometer_data();
+    write_file("in.csv", table_text(data, "f,re,im\n", [](double f, std::complex<double> h) {
+                   return printed("%.17g,%.17g,%.17g\n", f, h.real(), h.imag());
+               }));
+    write_file("out.json", "{}\n");
+    ::chmod(path("out.json").c_str(), 0600);
+    write_file("model.csv", "earlier\n");
+    ::link(path("model.csv").c_str(), path("model_link.csv").c_str());
+    ASSERT_EQ(fit("--function accelerance --json out.json --model-csv model.csv --quiet in.csv").exit_status, 0);
+    struct stat status;
+    ASSERT_EQ(::stat(path("out.json").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(nlohmann::json::parse(file_contents(path("out.json")))["function"], "accelerance");
+    EXPECT_EQ(file_contents(path("model_link.csv")), file_contents(path("model.csv")));
+    EXPECT_TRUE(file_contents(path("model_link.csv")).starts_with("frequency_hz,measured_real"));
+    ASSERT_EQ(::stat(path("model.csv").c_str(), &status), 0);
+    EXPECT_EQ(status.st_nlink, 2u);
+
+    // The description of a run keeps its mode too.
+    ASSERT_EQ(run_program(sdof_frf_run_program, "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 1 "
+                                                "--folder r --quiet").exit_status, 0);
+    ::chmod(path("r/sdof_frf_run.json").c_str(), 0640);
+    ASSERT_EQ(run_program(sdof_frf_run_program, "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.1 --step 1 "
+                                                "--folder r --quiet").exit_status, 0);
+    ASSERT_EQ(::stat(path("r/sdof_frf_run.json").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+
+    auto temporary_files = [this] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) count += entry.path().extension() == ".tmp";
+        return count;
+    };
+    // A signal while the input is awaited (a FIFO nobody writes yet): the outputs' temporary
+    // files are made, and go with the command.
+    ASSERT_EQ(::mkfifo(path("waiting.fifo").c_str(), 0600), 0);
+    // Each script a file of its own, run by bash: its words reach the command as written.
+    auto run_script = [this](const std::string& script) {
+        write_file("script.sh", script);
+        return std::system(("bash '" + path("script.sh") + "'").c_str());
+    };
+    for (const char* signal_name : {"INT", "TERM"}) {
+        // Job control, so that the background command does not start with SIGINT ignored.
+        ASSERT_EQ(run_script("set -m\ncd '" + folder + "'\n'" + sdof_frf_fit_program +
+                             "' --function accelerance --json a.json --model-csv m.csv --plot p.svg waiting.fifo &\n"
+                             "pid=$!\nsleep 0.5\nkill -" + signal_name + " $pid\nwait $pid\nexit 0\n"),
+                  0)
+            << signal_name;
+        EXPECT_EQ(temporary_files(), 0) << signal_name;
+        EXPECT_FALSE(std::filesystem::exists(path("a.json"))) << signal_name;
+    }
+    // A reader of the JSON that leaves: the file outputs are complete, the command ends as a filter.
+    ASSERT_EQ(run_script("cd '" + folder + "'\n'" + sdof_frf_fit_program +
+                         "' --function accelerance --json - --model-csv m.csv --plot p.svg in.csv | head -c 1 > /dev/null\n"
+                         "exit 0\n"),
+              0);
+    EXPECT_EQ(temporary_files(), 0);
+    EXPECT_TRUE(file_contents(path("m.csv")).starts_with("frequency_hz,"));
+    EXPECT_NE(file_contents(path("p.svg")).find("</svg>"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "run_command/characteristic_report.h"
 #include "run_command/run_grid.h"
 #include "text/json_text.h"
 #include "text/message_number.h"
@@ -92,7 +93,8 @@ std::string frequencies_copy_text(const std::vector<double>& frequencies)
 }
 
 std::string describe_run(const run_options& options, const system_parameters& model, const frequency_grid& grid,
-                         const std::vector<std::string>& files, const std::string& frequencies_copy)
+                         const std::vector<std::string>& files, const std::string& frequencies_copy,
+                         const characteristic_points& points)
 {
     std::string json = "{";
     add_text(json, "program", "sdof_frf_run");
@@ -136,6 +138,7 @@ std::string describe_run(const run_options& options, const system_parameters& mo
     add_path(json, "uff", options.uff);
     if (!options.uff.empty()) add_text(json, "uff_form", options.uff_form == uff58_form::binary ? "binary" : "ascii");
     add_resolved(json, "uff_resolved", options.uff);
+    append_characteristic_points_json(json, points);
     json += "}\n";
     return json;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/system_parameters.h"
+#include "response/characteristic_points.h"
 #include "response/frequency_grid.h"
 #include "run_command/run_options.h"
 
@@ -31,9 +32,11 @@ std::string frequencies_copy_text(const std::vector<double>& frequencies);
 // the units, the system as given and as derived (in the units the run used), the grid as its
 // first and last points and its kind (and a list's file as given and resolved, and the name of
 // its copy), the functions written, the result files written, the CSV table and the universal
-// file (with its form), their paths as given and resolved. Every number is the shortest text
+// file (with its form), their paths as given and resolved, and the characteristic points
+// (see characteristic_report.h). Every number is the shortest text
 // that reads back as the same double; a value that is not finite or does not apply is null.
 std::string describe_run(const run_options& options, const system_parameters& model, const frequency_grid& grid,
-                         const std::vector<std::string>& files, const std::string& frequencies_copy);
+                         const std::vector<std::string>& files, const std::string& frequencies_copy,
+                         const characteristic_points& points);
 
 }  // namespace sdof_frf

@@ -32,6 +32,9 @@ constexpr std::array run_option_specs = {
                 "transmissibility, relative_motion,\n"
                 "relative_displacement_per_base_acceleration (default: the\n"
                 "first seven, sdof_frf's)"},
+    option_spec{"--isolation-at", option_value::word, "F[,F...]",
+                "also |T|, the isolation in percent and in dB at these\n"
+                "frequencies in Hz (computed from the model, on the grid or off it)"},
     option_spec{"--step", option_value::word, "S",
                 "the frequency step in Hz (greater than 0); the grid runs\n"
                 "from 0 Hz (or --from) to the first step beyond 8 times the\n"
@@ -76,7 +79,8 @@ const command_spec run_spec{
     "                    (--damping-ratio Z | --q Q | --loss-factor ETA)\n"
     "                    (--step S [--from F] [--to F] | --points-per-decade N --from F --to F |\n"
     "                     --frequencies FILE)\n"
-    "                    [--functions LIST] [--folder DIR] [--csv FILE] [--only-csv]\n"
+    "                    [--functions LIST] [--isolation-at F[,F...]]\n"
+    "                    [--folder DIR] [--csv FILE] [--only-csv]\n"
     "                    [--uff FILE] [--uff-form ascii|binary] [--only-uff] [--quiet]\n"
     "sdof_frf_run --help | --version",
     "Runs sdof_frf without its dialogue and without its closing key: the system comes from the\n"
@@ -192,6 +196,8 @@ bool complete(const run_options& options, const parsed_command_line& line, const
                          options.loss_factor.has_value();
     if (!find_option(line, "--units")) {
         report_usage_error(run_spec, errors, {"--units is required"});
+    } else if (!options.isolation_at.empty() && !options.functions.contains(transfer_function::transmissibility)) {
+        report_usage_error(run_spec, errors, {"--isolation-at goes with transmissibility among --functions"});
     } else if (quantities != 2) {
         report_usage_error(run_spec, errors, {"give two of --mass, --stiffness and --natural-frequency, not ",
                                               quantities < 2 ? "fewer" : "all three"});
@@ -212,6 +218,22 @@ bool complete(const run_options& options, const parsed_command_line& line, const
     return false;
 }
 
+// --isolation-at F[,F...]: frequencies in Hz, each a whole decimal number greater than 0.
+bool read_isolation_frequencies(const given_option& given, run_options& options, const error_channel& errors)
+{
+    std::string_view list = given.value;
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        const std::string part(list.substr(0, comma));
+        std::optional<double> frequency;
+        const given_option one{given.option, part};
+        if (!read_option_number(run_spec, one, number_range::positive, frequency, errors)) return false;
+        options.isolation_at.push_back(*frequency);
+        if (comma == std::string_view::npos) return true;
+        list.remove_prefix(comma + 1);
+    }
+}
+
 bool read_option(const given_option& given, run_options& options, const error_channel& errors)
 {
     const std::string_view name = given.option->name;
@@ -226,6 +248,7 @@ bool read_option(const given_option& given, run_options& options, const error_ch
     if (name == "--loss-factor")
         return read_option_number(run_spec, given, number_range::not_negative, options.loss_factor, errors);
     if (name == "--functions") return read_functions(given, options, errors);
+    if (name == "--isolation-at") return read_isolation_frequencies(given, options, errors);
     if (name == "--step") return read_option_number(run_spec, given, number_range::positive, options.frequency_step, errors);
     if (name == "--from") return read_option_number(run_spec, given, number_range::not_negative, options.from, errors);
     if (name == "--to") return read_option_number(run_spec, given, number_range::positive, options.to, errors);

@@ -37,6 +37,7 @@ struct run_options {
     uff58_form uff_form = uff58_form::ascii;
     bool only_uff = false;
     bool quiet = false;
+    std::vector<double> isolation_at;  // Hz: the transmissibility and isolation asked for there
     std::vector<std::string> command_line;  // the arguments as given, for the description
 };
 

@@ -14,10 +14,12 @@
 #include "results/csv_table.h"
 #include "results/output_file_table.h"
 #include "results/result_record.h"
+#include "run_command/characteristic_report.h"
 #include "run_command/run_description.h"
 #include "run_command/run_grid.h"
 #include "run_command/uff_export.h"
 #include "stream/message_text.h"
+#include "stream/print_formatted.h"
 #include "stream/replaced_output.h"
 #include "text/message_number.h"
 
@@ -256,8 +258,11 @@ int run_with_options(const run_options& options, text_stream& output, const erro
     name_side_output(files->uff, options.uff);
     files->standard_output = output.descriptor;
     files->description = description_path(options);
-    if (!options.quiet && !files->csv.to_standard_output && !files->uff.to_standard_output)
+    const characteristic_points points = characteristic_points_of(model, options.functions, options.isolation_at);
+    if (!options.quiet && !files->csv.to_standard_output && !files->uff.to_standard_output) {
         print_input_summary(model, output, summary_labels::dimensionless);
+        print_text(output, characteristic_points_text(points, model.unit_system));
+    }
     stream_write_out(output);
 
     std::vector<double> list;
@@ -301,7 +306,7 @@ int run_with_options(const run_options& options, text_stream& output, const erro
     if (succeeded && !copy.empty()) succeeded = write_description(copy, frequencies_copy_text(list), {}, errors);
     if (succeeded && !files->description.empty())
         succeeded = described =
-            write_description(files->description, describe_run(options, model, grid, written_file_names(*files), copy),
+            write_description(files->description, describe_run(options, model, grid, written_file_names(*files), copy, points),
                               files->earlier_description, errors);
     if (!close_run_files(*files) && described) {
         std::error_code ignored;

@@ -74,7 +74,10 @@ TEST_F(run_command, writes_the_files_sdof_frf_writes_for_the_same_answers)
         // the damping ratio without the dialogue's "Hz".
         const std::string dialogue_summary =
             std::regex_replace(interactive.standard_output, std::regex("(Q=.{8}|damp=.{8}) Hz      "), "$1");
-        EXPECT_NE(dialogue_summary.find(crlf(scripted.standard_output)), std::string::npos) << row.options;
+        // The characteristic points follow the summary.
+        const std::size_t points = scripted.standard_output.find("characteristic points:\n");
+        ASSERT_NE(points, std::string::npos) << row.options;
+        EXPECT_NE(dialogue_summary.find(crlf(scripted.standard_output.substr(0, points))), std::string::npos) << row.options;
         EXPECT_TRUE(scripted.standard_output.starts_with("\n\n\n Input Summary:\n\n")) << row.options;
         for (output_slot slot : force_output_slots) {
             const std::string name = sdof_frf::result_file_name(slot);

@@ -85,6 +85,10 @@ PYTHON
       sed -i 's/"to_hz": [^,]*,/"to_hz": …,/' "$work/$index/$build/out/sdof_frf_run.json"
     done
   fi
+  # The paths resolved are the builds' own folders (and a Windows path under Wine).
+  for description in "$work/$index"/*/out/sdof_frf_run.json "$work/$index"/*/*.csv.json; do
+    [ -f "$description" ] && sed -i -E 's/"([a-z_]+_resolved)": "[^"]*"/"\1": …/g' "$description"
+  done
   fail_on_difference "$work/$index" "sdof_frf_run '$command_line'"
 done
 echo "identical files and output from both builds of sdof_frf_run for ${#command_lines[@]} command lines"

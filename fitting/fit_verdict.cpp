@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "text/message_number.h"
+#include "units/circle_constants.h"
 
 namespace sdof_frf {
 
@@ -80,9 +81,9 @@ void judge_fit(fit_result& fit, const fit_evidence& evidence)
         warn("the natural frequency lies outside the band: widen it with --from and --to");
     else if (place < 0.02 || place > 0.98)
         warn("the natural frequency lies in the outer 2 % of the band: centre the band on the peak");
-    const double phase = std::fabs(std::arg(fit.modal_constant)) * (180.0 / 3.141592653589793);
+    const double phase = std::fabs(std::arg(fit.modal_constant)) * (180.0 / pi);
     if (std::fmin(phase, 180.0 - phase) > largest_constant_phase_off_axis)
-        warn("the modal constant's phase is " + shown(std::arg(fit.modal_constant) * (180.0 / 3.141592653589793)) +
+        warn("the modal constant's phase is " + shown(std::arg(fit.modal_constant) * (180.0 / pi)) +
              " degrees, far from 0 or 180: the data is likely not the function named (--function)");
     if (evidence.residual_terms_p_value < warned_residual_terms_level)
         warn("a mode outside the band shapes the data (residual terms improve the fit at the 1 % level, p = " +

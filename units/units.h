@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "units/circle_constants.h"
+
 namespace sdof_frf {
 
 // The two unit systems: English (lbf, in, s; masses entered in lbm) and metric (N, m, s; kg).
@@ -34,12 +36,12 @@ constexpr double metric_factor(dimension of)
 // The units a frequency may be given in: Hz, kHz, rad/s and revolutions per minute.
 enum class frequency_unit { hz, khz, rad_s, rpm };
 
-// A frequency in `unit` in hertz: times 1000, over 2π (the circle's double), over 60.
+// A frequency in `unit` in hertz: times 1000, over 2π, over 60.
 constexpr double in_hertz(double value, frequency_unit unit)
 {
     switch (unit) {
     case frequency_unit::khz: return value * 1000.0;
-    case frequency_unit::rad_s: return value / 6.283185307179586;
+    case frequency_unit::rad_s: return value / two_pi;
     case frequency_unit::rpm: return value / 60.0;
     case frequency_unit::hz: break;
     }

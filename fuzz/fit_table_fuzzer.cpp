@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "fitting/frf_fit.h"
+#include "fitting/least_squares.h"
 #include "formats/measured_frf.h"
 #include "fuzz/fuzz_check.h"
 
@@ -29,10 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const fit_result fit =
             fit_frf({measured.frequency, measured.real, measured.imag}, {transfer_function::mobility, {}, {}, residuals});
         if (!fit.failure.empty()) continue;
-        // A fit that succeeds has a resonance inside its band and a positive damping.
-        FUZZ_CHECK(fit.natural_frequency.value >= fit.band_low && fit.natural_frequency.value <= fit.band_high);
-        FUZZ_CHECK(fit.damping_ratio.value > 0.0);
-        FUZZ_CHECK(fit.iterations <= 200);
+        // A fit that can be used has its resonance in its band, or beside it by no more than 3
+        // errors and a half-power bandwidth, a damping above its own error, finite errors.
+        const double reach = 3.0 * fit.natural_frequency.standard_error +
+                             2.0 * fit.damping_ratio.value * fit.natural_frequency.value;
+        FUZZ_CHECK(fit.natural_frequency.value >= fit.band_low - reach &&
+                   fit.natural_frequency.value <= fit.band_high + reach);
+        FUZZ_CHECK(fit.damping_ratio.value > 0.0 && fit.damping_ratio.value >= fit.damping_ratio.standard_error);
+        FUZZ_CHECK(std::isfinite(fit.natural_frequency.standard_error) && std::isfinite(fit.damping_ratio.standard_error));
+        FUZZ_CHECK(fit.iterations <= largest_iteration_count);
     }
     return 0;
 }

@@ -71,10 +71,8 @@ std::vector<double> model_frequencies(const fit_result& fit)
 // A value and its error for a title: the value to the error's second digit, 7 at most.
 std::string with_error(double value, double error)
 {
-    int digits = 4;
-    if (std::isfinite(error) && error > 0.0 && value != 0.0)
-        digits = std::clamp(static_cast<int>(std::floor(std::log10(std::fabs(value))) - std::floor(std::log10(error))) + 2, 2, 7);
-    return text_with_digits(value, digits) + " ± " + text_with_digits(error, 2);
+    const std::optional<int> digits = digits_to_second_of(value, error);
+    return text_with_digits(value, digits ? std::clamp(*digits, 2, 7) : 4) + " ± " + text_with_digits(error, 2);
 }
 
 }  // namespace

@@ -20,11 +20,7 @@ std::string with_digits(double value, int digits) { return std::isnan(value) ? "
 // digits the error says are known, so that the text and the JSON never disagree by more.
 std::string value_text(double value, double error)
 {
-    int digits = 7;
-    if (std::isfinite(value) && value != 0.0 && std::isfinite(error) && error > 0.0)
-        digits = std::max(digits, static_cast<int>(std::floor(std::log10(std::fabs(value))) -
-                                                   std::floor(std::log10(error))) + 2);
-    return with_digits(value, std::min(digits, 17));
+    return with_digits(value, std::clamp(digits_to_second_of(value, error).value_or(7), 7, 17));
 }
 
 struct derived_units {

@@ -1,6 +1,7 @@
 #include "text/message_number.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace sdof_frf {
 
@@ -14,6 +15,12 @@ std::string text_with_digits(double value, int digits)
 {
     char text[40];
     return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr);
+}
+
+std::optional<int> digits_to_second_of(double value, double error)
+{
+    if (!std::isfinite(value) || value == 0.0 || !std::isfinite(error) || !(error > 0.0)) return std::nullopt;
+    return static_cast<int>(std::floor(std::log10(std::fabs(value))) - std::floor(std::log10(error))) + 2;
 }
 
 }  // namespace sdof_frf

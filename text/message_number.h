@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace sdof_frf {
@@ -10,5 +11,9 @@ std::string shortest_text(double value);
 
 // ...or with `digits` significant digits, as C's %g writes them ("5.03292", "1e+06").
 std::string text_with_digits(double value, int digits);
+
+// How many significant digits of `value` reach the second significant digit of `error`;
+// nothing where that says nothing (a value of 0, an error that is not finite or not above 0).
+std::optional<int> digits_to_second_of(double value, double error);
 
 }  // namespace sdof_frf

@@ -21,7 +21,8 @@ namespace {
 constexpr int unknown_type = 0, general_type = 1, displacement_type = 8, velocity_type = 11,
               acceleration_type = 12, force_type = 13, frequency_type = 18;
 // Function types (record 6) and ordinate data types (record 7).
-constexpr int frequency_response = 4, transmissibility_type = 5;
+constexpr int frequency_response = 4, transmissibility_type = 5, spectrum_type = 12;
+constexpr int reaction_force_type = 9;
 constexpr int real_single = 2, real_double = 4, complex_single = 5, complex_double = 6;
 
 constexpr std::size_t line_width = 80;
@@ -94,6 +95,7 @@ axis_description axis_of(int type, units system)
     case velocity_type: return {type, 1, 0, "Velocity", metric ? "m/s" : "in/s"};
     case acceleration_type: return {type, 1, 0, "Acceleration", metric ? "m/s2" : "in/s2"};
     case force_type: return {type, 0, 1, "Force", metric ? "N" : "lbf"};
+    case reaction_force_type: return {type, 0, 1, "Reaction force", metric ? "N" : "lbf"};
     case frequency_type: return {type, 0, 0, "Frequency", "Hz"};
     default: return {type, 0, 0, "NONE", "NONE"};
     }
@@ -118,6 +120,7 @@ std::string ascii_unit(std::string_view unit)
 static_assert(std::ranges::all_of(transfer_function_entries, [](const transfer_function_entry& entry) {
     return entry.short_title.size() <= 20;
 }));
+static_assert(std::ranges::all_of(response_entries, [](const response_entry& entry) { return entry.short_title.size() <= 20; }));
 
 // The ordinate, record 9: the numerator's data type and exponents, the function's name and unit.
 axis_description ordinate_of(transfer_function function, int numerator, units system)
@@ -150,6 +153,18 @@ void put_little_endian(text_stream& file, double value)
     char bytes[8];
     for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>((bits >> (8 * i)) & 0xff);
     stream_put(file, bytes, 8);
+}
+
+// The specific data type of a response's quantity; its force is the reaction at the ground.
+int data_type_of(physical_quantity quantity)
+{
+    switch (quantity) {
+    case physical_quantity::displacement: return displacement_type;
+    case physical_quantity::velocity: return velocity_type;
+    case physical_quantity::acceleration: return acceleration_type;
+    case physical_quantity::force: return reaction_force_type;
+    }
+    return unknown_type;
 }
 
 }  // namespace
@@ -206,10 +221,12 @@ void begin_uff58_record(text_stream& file, uff58_writer& writer, uff58_form form
         put_line(file, "    58");
     }
     // Records 1 to 5: the function, the program and the system, then three unused.
-    put_line(file, std::string(entry_of(record.function).title));
+    put_line(file, record.spectrum ? record.spectrum->title : std::string(entry_of(record.function).title));
     put_line(file, record.id_line_2);
     for (int unused = 0; unused < 3; ++unused) put_line(file, "NONE");
-    const uff58_data_types types = uff58_types_of(record.function);
+    const uff58_data_types types =
+        record.spectrum ? uff58_data_types{spectrum_type, data_type_of(record.spectrum->quantity), unknown_type}
+                        : uff58_types_of(record.function);
     // Record 6: 2(I5,I10),2(1X,10A1,I10,I4): node 1 in +X, as response and as reference.
     std::string line;
     put_integer(line, types.function_type, 5);
@@ -233,7 +250,14 @@ void begin_uff58_record(text_stream& file, uff58_writer& writer, uff58_form form
     put_real(line, 0.0, 13, 5);
     put_line(file, line);
     put_axis(file, axis_of(frequency_type, record.unit_system));
-    put_axis(file, ordinate_of(record.function, types.numerator, record.unit_system));
+    if (record.spectrum) {
+        axis_description ordinate = axis_of(types.numerator, record.unit_system);
+        ordinate.label = record.spectrum->label;
+        ordinate.unit = ascii_unit(record.spectrum->unit);
+        put_axis(file, ordinate);
+    } else {
+        put_axis(file, ordinate_of(record.function, types.numerator, record.unit_system));
+    }
     put_axis(file, axis_of(types.denominator, record.unit_system));
     put_axis(file, axis_of(unknown_type, record.unit_system));
 }

@@ -6,6 +6,7 @@
 
 #include "formats/measured_frf.h"
 #include "results/function_catalogue.h"
+#include "results/response_catalogue.h"
 #include "stream/error_report.h"
 #include "stream/line_reader.h"
 #include "stream/text_stream.h"
@@ -35,6 +36,16 @@ std::optional<transfer_function> function_of_uff58_types(const uff58_data_types&
 
 enum class uff58_form { ascii, binary };
 
+// A spectrum (function type 12) of a response to a stated excitation, in place of a transfer
+// function: its title (record 1), the ordinate's label (within 20 columns), what it is of (a
+// transmitted force as a reaction force), and its unit as written (g where asked).
+struct uff58_spectrum {
+    std::string title;
+    std::string label;
+    physical_quantity quantity;
+    std::string unit;
+};
+
 // One record's header as the writer fills it.
 struct uff58_record {
     transfer_function function;
@@ -45,6 +56,7 @@ struct uff58_record {
     bool even;                // even spacing (ASCII only): the minimum and increment stand in record 7
     double minimum;           // Hz, with even spacing
     double increment;
+    std::optional<uff58_spectrum> spectrum;  // a response's spectrum, not `function`
 };
 
 // The writer of one record: its header lines, then each point's values as they come, then its

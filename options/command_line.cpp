@@ -28,7 +28,8 @@ void report_usage_error(const command_spec& command, const error_channel& errors
     report_error(errors, parts);
     // The second line of the refusal, without the command's prefix.
     const std::string hint = std::string("Try '").append(command.name).append(" --help'.").append(errors.line_end);
-    write_all(errors.descriptor, hint.data(), hint.size());
+    if (errors.captured != nullptr) errors.captured->append(hint);
+    else write_all(errors.descriptor, hint.data(), hint.size());
 }
 
 parsed_command_line parse_command_line(const command_spec& command, int argc, const char* const* argv,

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "units/circle_constants.h"
+#include "response/closed_form_magnitude.h"
 
 namespace sdof_frf {
 
@@ -85,28 +85,6 @@ std::optional<half_power_points> half_power_of(const system_parameters& model, d
 
 }  // namespace
 
-double magnitude_at(const system_parameters& model, transfer_function function, double frequency)
-{
-    const double fn = model.natural_frequency, k = model.stiffness;
-    const double r = frequency / fn, x = r * r;
-    const double loss = model.hysteretic ? model.loss_factor : 2.0 * model.damping_ratio * r;
-    const double root = std::sqrt((1.0 - x) * (1.0 - x) + loss * loss);  // |1 − r² + i·loss|
-    const double omega = two_pi * frequency, omega_n = two_pi * fn;
-    switch (function) {
-    case transfer_function::nd_compliance: return 1.0 / root;
-    case transfer_function::compliance: return 1.0 / (k * root);
-    case transfer_function::dynamic_stiffness: return k * root;
-    case transfer_function::mobility: return omega / (k * root);
-    case transfer_function::mechanical_impedance: return k * root / omega;
-    case transfer_function::accelerance: return omega * omega / (k * root);
-    case transfer_function::apparent_mass: return k * root / (omega * omega);
-    case transfer_function::transmissibility: return std::sqrt(1.0 + loss * loss) / root;
-    case transfer_function::relative_motion: return x / root;
-    case transfer_function::relative_displacement_per_base_acceleration: return 1.0 / (omega_n * omega_n * root);
-    }
-    return 0.0;
-}
-
 characteristic_points characteristic_points_of(const system_parameters& model, const function_set& functions,
                                                std::span<const double> isolation_at)
 {
@@ -119,7 +97,7 @@ characteristic_points characteristic_points_of(const system_parameters& model, c
         if (const std::optional<double> x = peak_square_ratio(model, shape)) {
             const double frequency = fn * std::sqrt(*x);
             each.peak = peak_point{frequency, magnitude_at(model, function, frequency)};
-            if (shape == peak_shape::compliance && !dips(function)) each.half_power = half_power_of(model, frequency);
+            if (has_half_power_points(function)) each.half_power = half_power_of(model, frequency);
         }
         points.functions.push_back(each);
     }

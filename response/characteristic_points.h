@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/system_parameters.h"
+#include "response/excitation_response.h"
 #include "results/function_catalogue.h"
 
 namespace sdof_frf {
@@ -56,12 +57,19 @@ struct characteristic_points {
     std::vector<function_points> functions;   // one for each function written, in catalogue order
     std::optional<double> unity_hz;            // with transmissibility: |T| = 1
     std::vector<isolation_point> isolation;    // with transmissibility: at the frequencies asked
+    std::optional<excitation> stated;          // with an excitation: the largest of each response
+    std::vector<largest_response> responses;
 };
+
+// Whether the function has half-power points: those shaped like the compliance (the
+// non-dimensional compliance, the compliance, the relative displacement per base acceleration).
+constexpr bool has_half_power_points(transfer_function function)
+{
+    return function == transfer_function::nd_compliance || function == transfer_function::compliance ||
+           function == transfer_function::relative_displacement_per_base_acceleration;
+}
 
 characteristic_points characteristic_points_of(const system_parameters& model, const function_set& functions,
                                                std::span<const double> isolation_at);
-
-// |H| of `function` at f (Hz), from the closed form.
-double magnitude_at(const system_parameters& model, transfer_function function, double frequency);
 
 }  // namespace sdof_frf

@@ -6,6 +6,7 @@
 
 #include "model/system_parameters.h"
 #include "stream/error_report.h"
+#include "units/units.h"
 
 namespace sdof_frf {
 
@@ -27,11 +28,22 @@ struct frequency_grid {
     int points_per_decade = 0;
     std::int64_t point_count = 0;
     std::span<const double> frequencies;  // the list, held by the caller
+    // The unit of from, step and the list: each point is formed in it, then turned into hertz,
+    // so that a grid of 10 rpm steps holds 10, 20, 30 rpm exactly.
+    frequency_unit unit = frequency_unit::hz;
 };
 
-// The frequency of the point with this index. A step grid from 0 is index × step, rounded once:
-// sdof_frf's grid, whose bytes do not change; from elsewhere, from + index × step.
-inline double frequency_at(const frequency_grid& grid, std::int64_t index);
+// The frequency of the point with this index in the grid's unit. A step grid from 0 is
+// index × step, rounded once: sdof_frf's grid, whose bytes do not change; from elsewhere,
+// from + index × step.
+inline double frequency_in_unit_at(const frequency_grid& grid, std::int64_t index);
+
+// The same in hertz.
+inline double frequency_at(const frequency_grid& grid, std::int64_t index)
+{
+    const double value = frequency_in_unit_at(grid, index);
+    return grid.unit == frequency_unit::hz ? value : in_hertz(value, grid.unit);
+}
 
 // How many points the stop rule gives (the sweep ends after the first frequency from + i·step
 // above eight times the natural frequency), or 0 when it would never end within
@@ -57,7 +69,7 @@ std::int64_t check_frequency_grid(const system_parameters& model, const error_ch
 frequency_grid stop_rule_grid(const system_parameters& model, const error_channel& errors,
                               message_numbers numbers = message_numbers::sdof_frf);
 
-inline double frequency_at(const frequency_grid& grid, std::int64_t index)
+inline double frequency_in_unit_at(const frequency_grid& grid, std::int64_t index)
 {
     const double position = static_cast<double>(index);
     switch (grid.kind) {

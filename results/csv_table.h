@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "results/function_catalogue.h"
 #include "results/point_values.h"
@@ -19,8 +21,34 @@ namespace sdof_frf {
 // infinities and NaNs are inf, -inf and nan, which all of those read. Lines end in "\n" on
 // every platform.
 inline constexpr int csv_values_per_function = 4;
-// The most columns a table has: one run writes the functions it was asked for.
-inline constexpr int csv_column_count = 1 + csv_values_per_function * transfer_function_count;
+// A response to a stated excitation has two columns: NAME_amplitude and NAME_phase_deg.
+inline constexpr int csv_values_per_response = 2;
+inline constexpr int most_csv_responses = 4;
+// The most columns a table has: the frequency in Hz and in a unit of the user's, the functions
+// the run was asked for, the responses.
+inline constexpr int csv_column_count =
+    2 + csv_values_per_function * transfer_function_count + csv_values_per_response * most_csv_responses;
+
+// The name of the column of the frequency in a unit other than Hz: speed_rpm, frequency_khz,
+// frequency_rad_s; empty for Hz, whose column every table has.
+constexpr std::string_view frequency_column_name(frequency_unit unit)
+{
+    switch (unit) {
+    case frequency_unit::khz: return "frequency_khz";
+    case frequency_unit::rad_s: return "frequency_rad_s";
+    case frequency_unit::rpm: return "speed_rpm";
+    case frequency_unit::hz: break;
+    }
+    return "";
+}
+
+// What a table holds beside the frequency in Hz: the frequency in a second unit (its column's
+// name, "speed_rpm"; empty for none), the functions, and the responses' column groups by name.
+struct csv_layout {
+    function_set functions = force_functions;
+    std::string unit_column;
+    std::vector<std::string> responses;  // at most most_csv_responses
+};
 
 // The columns of a table of these functions.
 constexpr int csv_columns_of(const function_set& functions)
@@ -34,6 +62,8 @@ constexpr int csv_columns_of(const function_set& functions)
 // nd_compliance_phase_deg,compliance_real,…,apparent_mass_phase_deg" for the seven, without its
 // line end.
 std::string csv_header(const function_set& functions = force_functions);
+// The same with a second frequency column after frequency_hz and the responses' columns last.
+std::string csv_header(const csv_layout& layout);
 
 // The longest text of one value: "-2.2250738585072014e-308".
 inline constexpr std::size_t longest_csv_value = 24;
@@ -72,5 +102,9 @@ inline std::size_t compose_csv_row(const double* values, int columns, char* out)
 // One point's row: the frequency, then each function's four values in catalogue order.
 void write_csv_row(text_stream& table, double frequency, const point_values& values,
                    const function_set& functions = force_functions);
+// A row of a table laid out as `layout`: `frequency_in_unit` when it has a unit column, and
+// `response_pairs` (each response's amplitude and phase) when it has responses.
+void write_csv_row(text_stream& table, const csv_layout& layout, double frequency, double frequency_in_unit,
+                   const point_values& values, std::span<const double> response_pairs);
 
 }  // namespace sdof_frf

@@ -30,7 +30,7 @@ void add_number(std::string& json, std::string_view key, double value)
 
 }  // namespace
 
-std::string characteristic_points_text(const characteristic_points& points, units unit_system)
+std::string characteristic_points_text(const characteristic_points& points, units unit_system, frequency_unit asked_in)
 {
     std::string text = "characteristic points:\n";
     for (const function_points& each : points.functions) {
@@ -51,9 +51,30 @@ std::string characteristic_points_text(const characteristic_points& points, unit
         text += "\n";
     }
     if (points.unity_hz) text += "  transmissibility: |T| = 1 at " + number(*points.unity_hz) + " Hz, isolating above\n";
-    for (const isolation_point& at : points.isolation)
-        text += "  isolation at " + number(at.frequency_hz) + " Hz: |T| " + number(at.magnitude) + ", " +
-                number(at.isolation_percent) + " %, " + number(at.isolation_db) + " dB\n";
+    for (const isolation_point& at : points.isolation) {
+        text += "  isolation at ";
+        if (asked_in != frequency_unit::hz)
+            text.append(number(from_hertz(at.frequency_hz, asked_in))).append(" ").append(symbol_of(asked_in)).append(" (");
+        text += number(at.frequency_hz) + " Hz";
+        if (asked_in != frequency_unit::hz) text += ")";
+        text += ": |T| " + number(at.magnitude) + ", " + number(at.isolation_percent) + " %, " +
+                number(at.isolation_db) + " dB\n";
+    }
+    if (points.stated) {
+        const excitation& stated = *points.stated;
+        text += "  largest responses to " + std::string(entry_of(stated.kind).name) + " " + number(stated.amplitude) + " " +
+                std::string(amplitude_unit_of(stated.kind, unit_system, stated.acceleration_in_g)) + ":\n";
+        for (const largest_response& each : points.responses) {
+            const response_entry& entry = entry_of(each.quantity);
+            text += "    " + std::string(entry.name) + ": ";
+            if (each.largest)
+                text += number(*each.largest) + " " +
+                        std::string(unit_of(entry.quantity, unit_system, stated.acceleration_in_g)) + " at " +
+                        number(each.largest_hz) + " Hz\n";
+            else
+                text += "without bound at " + number(each.largest_hz) + " Hz\n";
+        }
+    }
     return text;
 }
 
@@ -90,6 +111,13 @@ void append_characteristic_points_json(std::string& json, const characteristic_p
             }
             json += "]";
         }
+        json += "}";
+    }
+    for (const largest_response& each : points.responses) {
+        append_json_key(json, entry_of(each.quantity).name);
+        json += "{";
+        add_number(json, "largest", each.largest.value_or(none));
+        add_number(json, "largest_hz", each.largest_hz);
         json += "}";
     }
     json += "}";

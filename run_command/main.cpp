@@ -1,6 +1,7 @@
 #include "options/command_streams.h"
 #include "run_command/run_options.h"
 #include "run_command/scripted_run.h"
+#include "run_command/study.h"
 #include "stream/print_formatted.h"
 
 // sdof_frf_run: sdof_frf's run from command-line options, for scripts and parameter studies.
@@ -15,7 +16,10 @@ int main(int argc, char** argv)
     case command_line_verdict::help: print_text(streams.output, help_text(run_command_spec())); break;
     case command_line_verdict::version: print_text(streams.output, "sdof_frf_run " SDOF_FRF_VERSION "\n"); break;
     case command_line_verdict::refused: return exit_bad_command_line;
-    case command_line_verdict::run: status = run_with_options(options, streams.output, streams.errors); break;
+    case command_line_verdict::run:
+        status = options.study.empty() ? run_with_options(options, streams.output, streams.errors)
+                                       : run_study(options, streams.output, streams.errors);
+        break;
     }
     return end_command(streams, status);
 }

@@ -118,10 +118,13 @@ std::string describe_run(const run_options& options, const system_parameters& mo
     add_text(json, "kind", grid_kind_name(grid.kind));
     add_number(json, "from_hz", first_frequency(grid));
     add_number(json, "to_hz", last_frequency(grid));
-    add_number(json, "step_hz", grid.kind == grid_kind::step ? grid.step : none);
+    add_number(json, "step_hz", grid.kind == grid_kind::step ? in_hertz(grid.step, grid.unit) : none);
     add_number(json, "points_per_decade",
                grid.kind == grid_kind::points_per_decade ? static_cast<double>(grid.points_per_decade) : none);
     add_number(json, "points", static_cast<double>(grid.point_count));
+    // The unit --step, --from, --to, the list and --isolation-at were given in; the numbers
+    // above are in Hz.
+    add_text(json, "frequency_unit", symbol_of(grid.unit));
     add_path(json, "frequencies_file", options.frequencies);
     add_resolved(json, "frequencies_file_resolved", options.frequencies);
     add_path(json, "frequencies_copy", frequencies_copy);
@@ -130,6 +133,26 @@ std::string describe_run(const run_options& options, const system_parameters& mo
     for (transfer_function function : all_transfer_functions)
         if (options.functions.contains(function)) functions.emplace_back(entry_of(function).name);
     add_list(json, "functions", functions);
+    append_json_key(json, "excitation");
+    if (const std::optional<excitation>& stated = options.stated_excitation) {
+        json += "{";
+        add_text(json, "kind", entry_of(stated->kind).name);
+        add_number(json, "amplitude", stated->amplitude);
+        add_text(json, "unit", amplitude_unit_of(stated->kind, model.unit_system, stated->acceleration_in_g));
+        add_text(json, "acceleration_unit", unit_of(physical_quantity::acceleration, model.unit_system, stated->acceleration_in_g));
+        append_json_key(json, "responses");
+        json += "[";
+        for (response_quantity response : responses_of(stated->kind)) {
+            if (json.back() != '[') json += ", ";
+            json += "{";
+            add_text(json, "name", entry_of(response).name);
+            add_text(json, "unit", unit_of(entry_of(response).quantity, model.unit_system, stated->acceleration_in_g));
+            json += "}";
+        }
+        json += "]}";
+    } else {
+        json += "null";
+    }
     add_list(json, "files", files);
     add_path(json, "folder", writes_result_files(options) ? options.folder : std::string());
     add_resolved(json, "folder_resolved", writes_result_files(options) ? options.folder : std::string());

@@ -21,14 +21,16 @@ std::string shown(double value) { return text_with_digits(value, 6); }
 frequency_grid rising_grid(frequency_grid grid, const error_channel& errors)
 {
     if (grid.kind != grid_kind::step || grid.point_count < 2) return grid;
-    const double largest = std::fmax(std::fabs(frequency_at(grid, 0)), std::fabs(frequency_at(grid, grid.point_count - 1)));
+    const double largest = std::fmax(std::fabs(frequency_in_unit_at(grid, 0)),
+                                     std::fabs(frequency_in_unit_at(grid, grid.point_count - 1)));
     const double unit_in_last_place = std::nextafter(largest, INFINITY) - largest;
     if (grid.step > 8.0 * unit_in_last_place) return grid;
     for (std::int64_t index = 1; index < grid.point_count; ++index) {
-        const double before = frequency_at(grid, index - 1), here = frequency_at(grid, index);
+        const double before = frequency_in_unit_at(grid, index - 1), here = frequency_in_unit_at(grid, index);
         if (!(here > before)) {
             report_error(errors, {"no result file was written: the step of ", shortest_text(grid.step),
-                                  " Hz is finer than a double can tell apart at ", shortest_text(here), " Hz (points ",
+                                  " ", symbol_of(grid.unit), " is finer than a double can tell apart at ", shortest_text(here), " ",
+                                  symbol_of(grid.unit), " (points ",
                                   std::to_string(index), " and ", std::to_string(index + 1),
                                   " are the same number): choose a coarser step or a band nearer 0 Hz"});
             grid.point_count = 0;
@@ -44,6 +46,7 @@ frequency_grid make_run_grid(const run_options& options, const system_parameters
                              const error_channel& errors)
 {
     frequency_grid grid;
+    grid.unit = options.frequency_in;
     if (!options.frequencies.empty()) {
         grid.kind = grid_kind::frequencies;
         if (!read_frequency_list(options.frequencies, list, errors)) return grid;
@@ -65,15 +68,19 @@ frequency_grid make_run_grid(const run_options& options, const system_parameters
         grid.kind = grid_kind::step;
         grid.step = *options.frequency_step;
         if (!options.to) {
-            grid.point_count = check_frequency_grid(model, errors, message_numbers::plain, grid.from);
+            // The stop rule in the grid's unit: its first step beyond eight times fn.
+            system_parameters in_unit = model;
+            in_unit.natural_frequency = from_hertz(model.natural_frequency, grid.unit);
+            grid.point_count = check_frequency_grid(in_unit, errors, message_numbers::plain, grid.from);
             return rising_grid(grid, errors);
         }
         steps = (*options.to - grid.from) / grid.step;
     }
     const std::int64_t last_index = last_index_within(steps);
     if (last_index < 0) {
-        report_error(errors, {"no result file was written: the grid from ", shown(grid.from), " Hz to ",
-                              shown(*options.to), " Hz would need more than 2147483647 points"});
+        report_error(errors, {"no result file was written: the grid from ", shown(grid.from), " ", symbol_of(grid.unit),
+                              " to ", shown(*options.to), " ", symbol_of(grid.unit),
+                              " would need more than 2147483647 points"});
         return grid;
     }
     grid.point_count = last_index + 1;

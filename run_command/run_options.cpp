@@ -34,9 +34,30 @@ constexpr std::array run_option_specs = {
                 "first seven, sdof_frf's)"},
     option_spec{"--isolation-at", option_value::word, "F[,F...]",
                 "also |T|, the isolation in percent and in dB at these\n"
-                "frequencies in Hz (computed from the model, on the grid or off it)"},
+                "frequencies (computed from the model, on the grid or off it)"},
+    option_spec{"--force-amplitude", option_value::word, "F",
+                "also the responses to a harmonic force of this amplitude on\n"
+                "the mass (N or lbf): displacement, velocity, acceleration and\n"
+                "the force transmitted to the ground"},
+    option_spec{"--unbalance", option_value::word, "U",
+                "or to a rotating unbalance of U (kg*m or lbm*in: the\n"
+                "unbalanced mass times its eccentricity), a force U w^2"},
+    option_spec{"--base-acceleration", option_value::word, "A",
+                "or to the base's harmonic acceleration (m/s^2 or in/s^2, or g\n"
+                "with --acceleration-unit g): the mass's absolute displacement\n"
+                "and acceleration, the mount's deflection and its force"},
+    option_spec{"--base-displacement", option_value::word, "X",
+                "or to the base's harmonic displacement (m or in), with the same\n"
+                "four responses (one excitation a run)"},
+    option_spec{"--acceleration-unit", option_value::word, "g|m/s2|in/s2",
+                "g: the base acceleration is given, and every acceleration\n"
+                "written, in g of 9.80665 m/s^2 (default: the units' own)"},
+    option_spec{"--frequency-unit", option_value::word, "hz|khz|rad/s|rpm",
+                "the unit of --step, --from, --to, --isolation-at and the\n"
+                "values of --frequencies (default hz); the table gains a column\n"
+                "in it, the result files stay in Hz"},
     option_spec{"--step", option_value::word, "S",
-                "the frequency step in Hz (greater than 0); the grid runs\n"
+                "the frequency step (greater than 0); the grid runs\n"
                 "from 0 Hz (or --from) to the first step beyond 8 times the\n"
                 "natural frequency (or to --to)"},
     option_spec{"--points-per-decade", option_value::word, "N",
@@ -46,16 +67,18 @@ constexpr std::array run_option_specs = {
                 "or the frequencies of FILE (\"-\": standard input), one a line\n"
                 "or the first column of a table, rising",
                 true},
-    option_spec{"--from", option_value::word, "F", "the first frequency of the grid in Hz (default 0)"},
-    option_spec{"--to", option_value::word, "F", "the last frequency of the grid in Hz"},
+    option_spec{"--from", option_value::word, "F", "the first frequency of the grid (default 0)"},
+    option_spec{"--to", option_value::word, "F", "the last frequency of the grid"},
     option_spec{"--folder", option_value::path, "DIR",
                 "where the result files go (default: the current folder;\n"
                 "made, with its parents, when missing)"},
     option_spec{"--csv", option_value::path, "FILE",
                 "also a table of every value at full precision, as\n"
                 "comma-separated values (\"-\": standard output, and no\n"
-                "summary); one row per grid point: frequency_hz, then for\n"
-                "each function its _real, _imag, _magnitude and _phase_deg",
+                "summary); one row per grid point: frequency_hz (and the\n"
+                "frequency in --frequency-unit), then for each function its\n"
+                "_real, _imag, _magnitude and _phase_deg, then each response's\n"
+                "_amplitude and _phase_deg",
                 true},
     option_spec{"--only-csv", option_value::none, "", "the table alone (and the universal file of --uff), without\nthe fourteen files"},
     option_spec{"--uff", option_value::path, "FILE",
@@ -69,6 +92,21 @@ constexpr std::array run_option_specs = {
                 "every number exact)"},
     option_spec{"--only-uff", option_value::none, "", "the universal file alone (and the table of --csv), without\nthe fourteen files"},
     option_spec{"--quiet", option_value::none, "", "no summary"},
+    option_spec{"--study", option_value::path, "FILE",
+                "a study: one run for each line of the table FILE, whose\n"
+                "header names its columns by these options without their\n"
+                "dashes (units, mass, stiffness, natural_frequency,\n"
+                "damping_ratio, q, loss_factor, step, from, to,\n"
+                "points_per_decade, force_amplitude, unbalance,\n"
+                "base_acceleration, base_displacement, acceleration_unit)\n"
+                "and folder; each run goes into --folder's FOLDER (or line_N)"},
+    option_spec{"--table", option_value::path, "FILE",
+                "the study's summary of every run's characteristic points\n"
+                "(default: study.csv in the current folder; \"-\": standard output)",
+                true},
+    option_spec{"--jobs", option_value::word, "N",
+                "the study's runs side by side (default: one for each\n"
+                "processor)"},
 };
 
 const command_spec run_spec{
@@ -80,8 +118,12 @@ const command_spec run_spec{
     "                    (--step S [--from F] [--to F] | --points-per-decade N --from F --to F |\n"
     "                     --frequencies FILE)\n"
     "                    [--functions LIST] [--isolation-at F[,F...]]\n"
+    "                    [--force-amplitude F | --unbalance U | --base-acceleration A |\n"
+    "                     --base-displacement X] [--acceleration-unit g|m/s2|in/s2]\n"
+    "                    [--frequency-unit hz|khz|rad/s|rpm]\n"
     "                    [--folder DIR] [--csv FILE] [--only-csv]\n"
     "                    [--uff FILE] [--uff-form ascii|binary] [--only-uff] [--quiet]\n"
+    "                    [--study FILE [--table FILE] [--jobs N]]\n"
     "sdof_frf_run --help | --version",
     "Runs sdof_frf without its dialogue and without its closing key: the system comes from the\n"
     "options, and the fourteen result files are byte for byte those sdof_frf writes for the\n"
@@ -100,6 +142,17 @@ const command_spec run_spec{
     "carry 6 significant digits) and with each frequency beside its values otherwise; in\n"
     "binary (58b) little endian, every frequency and value an 8-byte double. Values that are\n"
     "not finite are written NaN, Inf and -Inf.\n"
+    "\n"
+    "The responses to a stated excitation are amplitudes and phases (degrees, lag positive,\n"
+    "against the excitation as given: the force, the unbalance's force, the base's\n"
+    "acceleration or displacement) at every grid point: for a force F or an unbalance's\n"
+    "force U w^2, displacement F*compliance, velocity F*mobility, acceleration\n"
+    "F*accelerance and transmitted force F*T; for the base's acceleration A (or\n"
+    "displacement Y = -A/w^2), absolute displacement Y*T, absolute acceleration A*T,\n"
+    "relative displacement (the mount's deflection) Y*r^2/(1 - r^2 + 2i zeta r) and\n"
+    "transmitted force (k + icw)(x - y) = -m*A*T. Lengths are in m or in, forces in N\n"
+    "or lbf, accelerations in m/s^2, in/s^2 or g. The largest amplitude of each over the\n"
+    "grid's band, and where it stands, follow the input summary.\n"
     "\n"
     "The list of --frequencies holds decimal numbers, each read whole and rounded to the\n"
     "nearest double, finite, 0 or more and each above the one before; a first line that is\n"
@@ -188,6 +241,39 @@ bool read_functions(const given_option& given, run_options& options, const error
     return true;
 }
 
+int excitations_given(const parsed_command_line& line)
+{
+    int given = 0;
+    for (const excitation_entry& entry : excitation_entries) given += find_option(line, entry.option) != nullptr;
+    return given;
+}
+
+// m/s2 with metric units, in/s2 with English ones, g with either.
+bool acceleration_unit_fits(const parsed_command_line& line, const run_options& options)
+{
+    const given_option* given = find_option(line, "--acceleration-unit");
+    if (given == nullptr || given->value == "g") return true;
+    return given->value == (options.unit_system == units::metric ? "m/s2" : "in/s2");
+}
+
+// A study's command line: the rules of a run are each line's to keep, with its own values.
+bool complete_study(const run_options& options, const parsed_command_line& line, const error_channel& errors)
+{
+    if (options.study.empty()) {
+        for (std::string_view option : {"--table", "--jobs"})
+            if (find_option(line, option)) {
+                report_usage_error(run_spec, errors, {option, " goes with --study"});
+                return false;
+            }
+        return true;
+    }
+    if (options.frequencies == "-" || options.csv == "-" || options.uff == "-" || options.study == "-") {
+        report_usage_error(run_spec, errors, {"a study's runs cannot share standard input or output: name files"});
+        return false;
+    }
+    return true;
+}
+
 // The rules between options, once each has been read.
 bool complete(const run_options& options, const parsed_command_line& line, const error_channel& errors)
 {
@@ -198,6 +284,14 @@ bool complete(const run_options& options, const parsed_command_line& line, const
         report_usage_error(run_spec, errors, {"--units is required"});
     } else if (!options.isolation_at.empty() && !options.functions.contains(transfer_function::transmissibility)) {
         report_usage_error(run_spec, errors, {"--isolation-at goes with transmissibility among --functions"});
+    } else if (excitations_given(line) > 1) {
+        report_usage_error(run_spec, errors, {"give one of --force-amplitude, --unbalance, --base-acceleration and "
+                                              "--base-displacement: one excitation a run"});
+    } else if (find_option(line, "--acceleration-unit") && !options.stated_excitation) {
+        report_usage_error(run_spec, errors, {"--acceleration-unit goes with an excitation, whose accelerations it gives"});
+    } else if (!acceleration_unit_fits(line, options)) {
+        report_usage_error(run_spec, errors, {"--acceleration-unit ", find_option(line, "--acceleration-unit")->value,
+                                              " is not an acceleration of --units ", name_of(options.unit_system)});
     } else if (quantities != 2) {
         report_usage_error(run_spec, errors, {"give two of --mass, --stiffness and --natural-frequency, not ",
                                               quantities < 2 ? "fewer" : "all three"});
@@ -248,6 +342,45 @@ bool read_option(const given_option& given, run_options& options, const error_ch
     if (name == "--loss-factor")
         return read_option_number(run_spec, given, number_range::not_negative, options.loss_factor, errors);
     if (name == "--functions") return read_functions(given, options, errors);
+    for (std::size_t kind = 0; kind < excitation_entries.size(); ++kind) {
+        if (name != excitation_entries[kind].option) continue;
+        std::optional<double> amplitude;
+        if (!read_option_number(run_spec, given, number_range::positive, amplitude, errors)) return false;
+        options.stated_excitation = excitation{static_cast<excitation_kind>(kind), *amplitude, options.acceleration_in_g};
+        return true;
+    }
+    if (name == "--acceleration-unit") {
+        const bool in_g = given.value == "g";
+        if (!in_g && given.value != "m/s2" && given.value != "in/s2") {
+            report_usage_error(run_spec, errors, {"--acceleration-unit takes g, m/s2 or in/s2, not \"",
+                                                  shown_safely(given.value), "\""});
+            return false;
+        }
+        options.acceleration_in_g = in_g;
+        if (options.stated_excitation) options.stated_excitation->acceleration_in_g = in_g;
+        return true;
+    }
+    if (name == "--study") {
+        options.study = given.value;
+        return true;
+    }
+    if (name == "--table") {
+        options.study_table = given.value;
+        return true;
+    }
+    if (name == "--jobs") {
+        int jobs = 0;
+        const std::string_view text = given.value;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+        if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > 256) {
+            report_usage_error(run_spec, errors, {"--jobs takes a whole number from 1 to 256, not \"", shown_safely(text), "\""});
+            return false;
+        }
+        options.jobs = jobs;
+        return true;
+    }
+    if (name == "--frequency-unit")
+        return choose_word<frequency_unit, 4>(run_spec, given, frequency_unit_words, options.frequency_in, errors);
     if (name == "--isolation-at") return read_isolation_frequencies(given, options, errors);
     if (name == "--step") return read_option_number(run_spec, given, number_range::positive, options.frequency_step, errors);
     if (name == "--from") return read_option_number(run_spec, given, number_range::not_negative, options.from, errors);
@@ -286,9 +419,14 @@ command_line_verdict read_run_options(int argc, const char* const* argv, run_opt
 {
     const parsed_command_line line = parse_command_line(run_spec, argc, argv, errors);
     if (line.verdict != command_line_verdict::run) return line.verdict;
-    for (const given_option& given : line.options)
+    for (const given_option& given : line.options) {
         if (!read_option(given, options, errors)) return command_line_verdict::refused;
+        options.given_options.push_back(
+            {std::string(given.option->name), given.value, given.option->value == option_value::none});
+    }
     options.command_line.assign(argv + 1, argv + argc);
+    if (!complete_study(options, line, errors)) return command_line_verdict::refused;
+    if (!options.study.empty()) return command_line_verdict::run;  // each line completes its own
     return complete(options, line, errors) ? command_line_verdict::run : command_line_verdict::refused;
 }
 

@@ -7,6 +7,7 @@
 #include "formats/uff58.h"
 #include "model/system_parameters.h"
 #include "options/command_line.h"
+#include "response/excitation_response.h"
 #include "results/function_catalogue.h"
 #include "stream/error_report.h"
 
@@ -37,8 +38,25 @@ struct run_options {
     uff58_form uff_form = uff58_form::ascii;
     bool only_uff = false;
     bool quiet = false;
-    std::vector<double> isolation_at;  // Hz: the transmissibility and isolation asked for there
+    std::vector<double> isolation_at;  // in frequency_unit: the transmissibility and isolation asked for there
+    // The unit of --step, --from, --to, the list's values and --isolation-at; the table gains a
+    // column in it.
+    frequency_unit frequency_in = frequency_unit::hz;
+    std::optional<excitation> stated_excitation;  // the responses to it are written too
+    bool acceleration_in_g = false;
     std::vector<std::string> command_line;  // the arguments as given, for the description
+    // Each option as read, its value empty for a flag: a study adds a line's options to them.
+    struct given_argument {
+        std::string name;
+        std::string value;
+        bool flag;
+    };
+    std::vector<given_argument> given_options;
+    // A study: the table of systems, its summary table ("-": standard output; empty: study.csv)
+    // and the runs side by side (default: one for each processor).
+    std::string study;
+    std::string study_table;
+    std::optional<int> jobs;
 };
 
 // sdof_frf_run's command line: its options, its synopsis and its --help, in one place.

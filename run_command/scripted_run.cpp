@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -189,11 +190,44 @@ bool open_run_files(const run_options& options, run_files& files, const error_ch
     for (side_output* side : {&files.csv, &files.uff})
         if (side->wanted) attach_side_output(*side, files.standard_output, errors);
     if (files.csv.wanted) {
-        const std::string header = csv_header(options.functions);
+        const std::string header = csv_header(csv_layout_of(options));
         stream_put_line_slowly(files.csv.stream, header.data(), header.size());
     }
     return true;
 }
+
+}  // namespace
+
+csv_layout csv_layout_of(const run_options& options)
+{
+    csv_layout layout;
+    layout.functions = options.functions;
+    layout.unit_column = frequency_column_name(options.frequency_in);
+    if (options.stated_excitation)
+        for (response_quantity response : responses_of(options.stated_excitation->kind))
+            layout.responses.emplace_back(entry_of(response).name);
+    return layout;
+}
+
+std::vector<double> isolation_in_hertz(const run_options& options)
+{
+    std::vector<double> hertz;
+    for (double frequency : options.isolation_at) hertz.push_back(in_hertz(frequency, options.frequency_in));
+    return hertz;
+}
+
+characteristic_points run_characteristic_points(const run_options& options, const system_parameters& model,
+                                                const frequency_grid& grid)
+{
+    characteristic_points points = characteristic_points_of(model, options.functions, isolation_in_hertz(options));
+    if (options.stated_excitation) {
+        points.stated = options.stated_excitation;
+        points.responses = largest_responses(*points.stated, model, first_frequency(grid), last_frequency(grid));
+    }
+    return points;
+}
+
+namespace {
 
 // Writes out every file's text; true when all of it reached them, at any time since opening.
 bool write_out_run_files(run_files& files)
@@ -247,7 +281,8 @@ void note_alike(alike_frequencies& alike, const result_line_lead& lead, double f
 
 }  // namespace
 
-int run_with_options(const run_options& options, text_stream& output, const error_channel& errors)
+int run_with_options(const run_options& options, text_stream& output, const error_channel& errors,
+                     characteristic_points* points_out)
 {
     if (int refused = check_outputs_apart(options, errors)) return refused;
     const system_parameters model = model_of(options);
@@ -258,16 +293,17 @@ int run_with_options(const run_options& options, text_stream& output, const erro
     name_side_output(files->uff, options.uff);
     files->standard_output = output.descriptor;
     files->description = description_path(options);
-    const characteristic_points points = characteristic_points_of(model, options.functions, options.isolation_at);
-    if (!options.quiet && !files->csv.to_standard_output && !files->uff.to_standard_output) {
-        print_input_summary(model, output, summary_labels::dimensionless);
-        print_text(output, characteristic_points_text(points, model.unit_system));
-    }
+    const bool summary_wanted = !options.quiet && !files->csv.to_standard_output && !files->uff.to_standard_output;
+    if (summary_wanted) print_input_summary(model, output, summary_labels::dimensionless);
     stream_write_out(output);
 
     std::vector<double> list;
     const frequency_grid grid = make_run_grid(options, model, list, errors);
     if (grid.point_count == 0) return exit_failure;
+    const characteristic_points points = run_characteristic_points(options, model, grid);
+    if (points_out != nullptr) *points_out = points;
+    if (summary_wanted) print_text(output, characteristic_points_text(points, model.unit_system, options.frequency_in));
+    stream_write_out(output);
     // The ASCII form holds each frequency with 6 digits: it is written only where those hold
     // the grid exactly.
     if (!options.uff.empty() && options.uff_form == uff58_form::ascii) {
@@ -281,21 +317,41 @@ int run_with_options(const run_options& options, text_stream& output, const erro
     if (!open_run_files(options, *files, errors)) return exit_failure;
     bool table_wanted = files->csv.wanted;
     alike_frequencies alike;
-    sweep_grid(model, grid, options.functions, [&](const sweep_point& point, const point_values& values) {
+    const csv_layout layout = csv_layout_of(options);
+    function_set swept = options.functions;
+    if (options.stated_excitation)
+        for (transfer_function function : all_transfer_functions)
+            if (functions_for(options.stated_excitation->kind).contains(function)) swept.has[index_of(function)] = true;
+    std::int64_t point_index = 0;
+    sweep_grid(model, grid, swept, [&](const sweep_point& point, const point_values& values) {
         if (files->with_result_files) {
             const result_line_lead lead = make_result_line_lead(point.frequency);  // once for every file's line
             write_result_lines(files->table, lead, values);
             note_alike(alike, lead, point.frequency);
         }
         if (table_wanted) {
-            write_csv_row(files->csv.stream, point.frequency, values, options.functions);
+            std::array<double, csv_values_per_response * responses_per_excitation> pairs{};
+            if (options.stated_excitation) {
+                response_values responses;
+                form_responses(*options.stated_excitation, model, point, values, responses);
+                for (std::size_t i = 0; i < responses.size(); ++i) {
+                    pairs[2 * i] = responses[i].amplitude;
+                    pairs[2 * i + 1] = responses[i].phase;
+                }
+            }
+            write_csv_row(files->csv.stream, layout, point.frequency, frequency_in_unit_at(grid, point_index), values, pairs);
             // A reader that has gone wants no more rows; the result files are still completed.
             table_wanted = !reader_has_left(files->csv.stream);
         }
+        ++point_index;
         return files->with_result_files || table_wanted;
     });
     // The universal file holds one function after another: the grid is swept again for each.
-    if (files->uff.wanted) write_uff_records(files->uff.stream, options.uff_form, model, grid, options.functions);
+    if (files->uff.wanted) {
+        write_uff_records(files->uff.stream, options.uff_form, model, grid, options.functions);
+        if (options.stated_excitation)
+            write_uff_response_records(files->uff.stream, options.uff_form, model, grid, *options.stated_excitation);
+    }
     // The description goes into place while the run still holds its files, and only when all
     // of them are whole.
     bool succeeded = write_out_run_files(*files);

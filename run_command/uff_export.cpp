@@ -18,6 +18,10 @@ std::string part(std::string_view name, double value, std::string_view unit)
     return shown;
 }
 
+// A step grid in hertz is its first frequency and step; in another unit each point is turned
+// into hertz on its own, and the record holds every one.
+bool evenly_spaced(const frequency_grid& grid) { return grid.kind == grid_kind::step && grid.unit == frequency_unit::hz; }
+
 }  // namespace
 
 std::string uff_system_line(const system_parameters& model)
@@ -46,7 +50,7 @@ std::string uff_system_line(const system_parameters& model)
 std::optional<double> ascii_abscissa_fault(const frequency_grid& grid)
 {
     // The reader makes an even record's frequencies as minimum + index × increment, as the grid does.
-    if (grid.kind == grid_kind::step) {
+    if (evenly_spaced(grid)) {
         for (double value : {grid.from, grid.step})
             if (!uff58_abscissa_reads_back(value)) return value;
         return std::nullopt;
@@ -67,9 +71,10 @@ void write_uff_records(text_stream& file, uff58_form form, const system_paramete
                                   system_line,
                                   model.unit_system,
                                   static_cast<std::size_t>(grid.point_count),
-                                  grid.kind == grid_kind::step,
+                                  evenly_spaced(grid),
                                   grid.from,
-                                  grid.step};
+                                  grid.step,
+                                  std::nullopt};
         uff58_writer writer{};
         begin_uff58_record(file, writer, form, record);
         function_set one{};
@@ -77,6 +82,37 @@ void write_uff_records(text_stream& file, uff58_form form, const system_paramete
         sweep_grid(model, grid, one, [&](const sweep_point& point, const point_values& values) {
             const transfer_value& value = values[index_of(function)];
             put_uff58_point(file, writer, point.frequency, value.real, value.imag);
+            return file.failure == 0;
+        });
+        end_uff58_record(file, writer);
+        if (file.failure != 0) return;
+    }
+}
+
+void write_uff_response_records(text_stream& file, uff58_form form, const system_parameters& model,
+                                const frequency_grid& grid, const excitation& stated)
+{
+    const std::string system_line = uff_system_line(model);
+    const function_set swept = functions_for(stated.kind);
+    const std::array<response_quantity, responses_per_excitation> responses = responses_of(stated.kind);
+    for (std::size_t i = 0; i < responses.size(); ++i) {
+        const response_entry& entry = entry_of(responses[i]);
+        uff58_record record{transfer_function::transmissibility,
+                            transfer_function_count + 1 + static_cast<int>(i),  // after the functions' ids
+                            system_line,
+                            model.unit_system,
+                            static_cast<std::size_t>(grid.point_count),
+                            evenly_spaced(grid),
+                            grid.from,
+                            grid.step,
+                            uff58_spectrum{std::string(entry.title), std::string(entry.short_title), entry.quantity,
+                                           std::string(unit_of(entry.quantity, model.unit_system, stated.acceleration_in_g))}};
+        uff58_writer writer{};
+        begin_uff58_record(file, writer, form, record);
+        response_values values{};
+        sweep_grid(model, grid, swept, [&](const sweep_point& point, const point_values& functions) {
+            form_responses(stated, model, point, functions, values);
+            put_uff58_point(file, writer, point.frequency, values[i].real, values[i].imag);
             return file.failure == 0;
         });
         end_uff58_record(file, writer);

@@ -5,6 +5,7 @@
 
 #include "formats/uff58.h"
 #include "model/system_parameters.h"
+#include "response/excitation_response.h"
 #include "response/frequency_grid.h"
 #include "results/function_catalogue.h"
 #include "stream/text_stream.h"
@@ -26,5 +27,10 @@ std::optional<double> ascii_abscissa_fault(const frequency_grid& grid);
 // fails (its failure is kept in the stream).
 void write_uff_records(text_stream& file, uff58_form form, const system_parameters& model, const frequency_grid& grid,
                        const function_set& functions);
+
+// A spectrum record (function type 12) of each response to the stated excitation: its complex
+// amplitude against the excitation, in the units the run writes it (g where asked), ids 11 to 14.
+void write_uff_response_records(text_stream& file, uff58_form form, const system_parameters& model,
+                                const frequency_grid& grid, const excitation& stated);
 
 }  // namespace sdof_frf

@@ -38,6 +38,10 @@ void write_message(const error_channel& channel, std::initializer_list<std::stri
     line.append(reason);
     line.room_kept = 0;
     line.append(channel.line_end);
+    if (channel.captured != nullptr) {
+        channel.captured->append(line.text, line.length);
+        return;
+    }
     write_all(channel.descriptor, line.text, line.length);  // where standard error fails there is nobody to tell
 }
 

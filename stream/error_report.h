@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace sdof_frf {
@@ -11,6 +12,9 @@ struct error_channel {
     int descriptor;
     std::string_view command;   // "sdof_frf", "sdof_frf_plot", …
     std::string_view line_end;  // "\r\n" for sdof_frf, whose every line ends so; the platform's for the others
+    // Where a message goes instead of the descriptor, when set: one run of a study keeps its
+    // message for the study's table.
+    std::string* captured = nullptr;
 };
 
 // One line, "<command>: " and the parts, written at once and whole.

@@ -48,6 +48,40 @@ constexpr double in_hertz(double value, frequency_unit unit)
     return value;
 }
 
+// How a frequency's unit is written after a number.
+constexpr const char* symbol_of(frequency_unit unit)
+{
+    switch (unit) {
+    case frequency_unit::khz: return "kHz";
+    case frequency_unit::rad_s: return "rad/s";
+    case frequency_unit::rpm: return "rpm";
+    case frequency_unit::hz: break;
+    }
+    return "Hz";
+}
+
+// A frequency in hertz in `unit`: the inverse of in_hertz.
+constexpr double from_hertz(double value, frequency_unit unit)
+{
+    switch (unit) {
+    case frequency_unit::khz: return value / 1000.0;
+    case frequency_unit::rad_s: return value * two_pi;
+    case frequency_unit::rpm: return value * 60.0;
+    case frequency_unit::hz: break;
+    }
+    return value;
+}
+
+// Standard gravity, the g of accelerations given or written in g: 9.80665 m/s² by definition,
+// 9.80665 / 0.0254 in/s² (386.0886; the English masses' 386 is sdof_frf's own rounder value).
+inline constexpr double standard_gravity_metric = 9.80665;
+inline constexpr double standard_gravity_english = standard_gravity_metric / metres_per_inch;
+
+constexpr double standard_gravity(units system)
+{
+    return system == units::metric ? standard_gravity_metric : standard_gravity_english;
+}
+
 // The name of a unit system as the command lines and the run description spell it.
 constexpr const char* name_of(units system) { return system == units::english ? "english" : "metric"; }
 

@@ -14,13 +14,17 @@ namespace sdof_frf {
 namespace {
 
 // The temporary files a signal must not leave behind: the only state a signal handler must
-// reach. A slot is filled, then marked; unmarked, then free again.
+// reach. A slot is claimed (free → claimed, by one thread alone: the runs of a study write
+// side by side), filled, then marked ready; unmarked, then free again. The handler removes the
+// ready ones; lock-free atomics are safe in it.
 constexpr int temporary_slots = 16;
 constexpr std::size_t longest_temporary_path = 4096;
+enum slot_state : int { slot_free, slot_claimed, slot_ready };
 struct temporary_slot {
     char path[longest_temporary_path];
-    volatile std::sig_atomic_t used;
+    std::atomic<int> state;
 };
+static_assert(std::atomic<int>::is_always_lock_free);
 temporary_slot temporary_files[temporary_slots];
 std::atomic<bool> handlers_installed{false};
 
@@ -31,7 +35,7 @@ constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
 extern "C" void remove_temporaries_and_end(int signal_number)
 {
     for (temporary_slot& slot : temporary_files)
-        if (slot.used) unlink(slot.path);
+        if (slot.state.load() == slot_ready) unlink(slot.path);
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
 }
@@ -55,9 +59,10 @@ void remember(const std::string& path)
     if (path.size() >= longest_temporary_path) return;
     install_handlers();
     for (temporary_slot& slot : temporary_files) {
-        if (slot.used) continue;
+        int expected = slot_free;
+        if (!slot.state.compare_exchange_strong(expected, slot_claimed)) continue;
         std::memcpy(slot.path, path.c_str(), path.size() + 1);
-        slot.used = 1;
+        slot.state.store(slot_ready);
         return;
     }
 }
@@ -65,7 +70,7 @@ void remember(const std::string& path)
 void forget(const std::string& path)
 {
     for (temporary_slot& slot : temporary_files)
-        if (slot.used && path == slot.path) slot.used = 0;
+        if (slot.state.load() == slot_ready && path == slot.path) slot.state.store(slot_free);
 }
 
 // The bytes of `from` into `to`, which is emptied first and keeps its identity; 0 or errno.

@@ -10,12 +10,14 @@ namespace sdof_frf {
 namespace {
 
 // The temporary files that closing the console must not leave behind: the only state the
-// console-control handler must reach. A slot is filled, then marked; unmarked, then free.
+// console-control handler must reach. A slot is claimed (by one thread alone: the runs of a
+// study write side by side), filled, then marked ready; unmarked, then free.
 constexpr int temporary_slots = 16;
 constexpr std::size_t longest_temporary_path = 4096;
+enum slot_state : int { slot_free, slot_claimed, slot_ready };
 struct temporary_slot {
     char path[longest_temporary_path];
-    std::atomic<bool> used;
+    std::atomic<int> state;
 };
 temporary_slot temporary_files[temporary_slots];
 std::atomic<bool> handler_installed{false};
@@ -24,7 +26,7 @@ std::atomic<bool> handler_installed{false};
 BOOL WINAPI remove_temporaries(DWORD)
 {
     for (temporary_slot& slot : temporary_files)
-        if (slot.used) DeleteFileA(slot.path);
+        if (slot.state.load() == slot_ready) DeleteFileA(slot.path);
     return FALSE;
 }
 
@@ -33,9 +35,10 @@ void remember(const std::string& path)
     if (path.size() >= longest_temporary_path) return;
     if (!handler_installed.exchange(true)) SetConsoleCtrlHandler(remove_temporaries, TRUE);
     for (temporary_slot& slot : temporary_files) {
-        if (slot.used) continue;
+        int expected = slot_free;
+        if (!slot.state.compare_exchange_strong(expected, slot_claimed)) continue;
         std::memcpy(slot.path, path.c_str(), path.size() + 1);
-        slot.used = true;
+        slot.state.store(slot_ready);
         return;
     }
 }
@@ -43,7 +46,7 @@ void remember(const std::string& path)
 void forget(const std::string& path)
 {
     for (temporary_slot& slot : temporary_files)
-        if (slot.used && path == slot.path) slot.used = false;
+        if (slot.state.load() == slot_ready && path == slot.path) slot.state.store(slot_free);
 }
 
 // The bytes of `from` into `to`, emptied first, which keeps its identity and its links.

@@ -471,7 +471,7 @@ TEST_F(universal_file, the_writer_prints_as_printf_and_its_records_read_back)
         const int file = memory_file("");
         attach_stream(stream, file, "test", false, {messages, "test", "\n"}, line_end_style::lf);
         uff58_writer writer{};
-        const uff58_record record{transfer_function::mobility, 4, "a system", units::metric, 1, false, 0.0, 0.0};
+        const uff58_record record{transfer_function::mobility, 4, "a system", units::metric, 1, false, 0.0, 0.0, std::nullopt};
         begin_uff58_record(stream, writer, uff58_form::ascii, record);
         put_uff58_point(stream, writer, std::fabs(value) + 1.0, value, -value);
         end_uff58_record(stream, writer);
@@ -501,7 +501,7 @@ TEST_F(universal_file, what_the_writer_writes_the_reader_takes_in_both_forms_and
         attach_stream(stream, file, "test", false, {messages, "test", "\n"}, line_end_style::lf);
         uff58_writer writer{};
         const uff58_record record{transfer_function::apparent_mass, 7, "sdof_frf_run a system", units::english, 7,
-                                  each.even, 0.0, 0.5};
+                                  each.even, 0.0, 0.5, std::nullopt};
         begin_uff58_record(stream, writer, each.form, record);
         for (int i = 0; i < 7; ++i) put_uff58_point(stream, writer, frequency[i], real[i], imag[i]);
         end_uff58_record(stream, writer);

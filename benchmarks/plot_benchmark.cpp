@@ -73,7 +73,7 @@ void read_and_thin(benchmark::State& state, const std::string& folder)
         auto data = std::make_unique<plot_data>();
         const error_channel errors{2, "sdof_frf_plot", "\n"};
         if (!open_run(folder, *reader, errors) ||
-            !collect_plot_data(*reader, {false, magnitude_scale::logarithmic}, no_conversion, *data, errors))
+            !collect_plot_data(*reader, {false, magnitude_scale::logarithmic, false}, no_conversion, *data, errors))
             state.SkipWithError("the files cannot be read");
         close_run(*reader);
         benchmark::DoNotOptimize(data->natural_frequency);

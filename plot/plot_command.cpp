@@ -58,6 +58,14 @@ units_plan plan_units(const plot_options& options, const std::vector<std::unique
                 const double factor = metric_factor(entry_of(function).of);
                 factors[index_of(function)] = to_metric ? factor : 1.0 / factor;
             }
+            // Lengths and their rates by the inch, forces by the pound-force; g stays g.
+            const bool in_g = reader->description->stated && reader->description->stated->acceleration_in_g;
+            for (std::size_t i = 0; i < response_entries.size(); ++i) {
+                const physical_quantity quantity = response_entries[i].quantity;
+                const dimension of = quantity == physical_quantity::force ? dimension{0, 1} : dimension{1, 0};
+                const double factor = quantity == physical_quantity::acceleration && in_g ? 1.0 : metric_factor(of);
+                factors[factor_index(static_cast<response_quantity>(i))] = to_metric ? factor : 1.0 / factor;
+            }
             note = to_metric ? "converted from English units" : "converted from metric units";
         } else if (!reader->description && !options.unit_system) {
             all_known = false;
@@ -84,11 +92,16 @@ std::vector<panel_item> panels_of(const plot_options& options, const std::vector
     for (transfer_function function : all_transfer_functions) {
         bool held = false;
         for (const plot_run& run : runs) held = held || run.data->present[index_of(function)];
-        if (held) panels.push_back({false, function});
+        if (held) panels.push_back({false, function, std::nullopt});
+    }
+    for (std::size_t i = 0; i < response_entries.size(); ++i) {
+        bool held = false;
+        for (const plot_run& run : runs) held = held || run.data->responses[i];
+        if (held) panels.push_back({false, transfer_function::nd_compliance, static_cast<response_quantity>(i)});
     }
     bool compliance = false;
     for (const plot_run& run : runs) compliance = compliance || run.data->present[index_of(nyquist_function)];
-    if (compliance) panels.push_back({true, nyquist_function});
+    if (compliance) panels.push_back({true, nyquist_function, std::nullopt});
     return panels;
 }
 
@@ -115,7 +128,7 @@ int run_plot_command(const plot_options& options, const error_channel& errors)
     bool read = true;
     for (std::size_t i = 0; i < readers.size(); ++i) {
         runs.push_back({options.folders[i], std::make_unique<plot_data>(), units.notes[i]});
-        read = read && collect_plot_data(*readers[i], {options.log_frequency, options.magnitude}, units.factors[i],
+        read = read && collect_plot_data(*readers[i], {options.log_frequency, options.magnitude, options.mark_points}, units.factors[i],
                                          *runs.back().data, errors);
         close_run(*readers[i]);
     }

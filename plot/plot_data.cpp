@@ -7,6 +7,9 @@
 #include <optional>
 
 #include "plot/run_relations.h"
+#include "response/characteristic_points.h"
+#include "response/frequency_sweep.h"
+#include "text/gnuplot_text.h"
 #include "stream/message_text.h"
 #include "text/message_number.h"
 
@@ -70,6 +73,55 @@ double damping_ratio_of(const std::vector<compliance_sample>& samples, double na
     return median_of(near.empty() ? std::move(all) : std::move(near));
 }
 
+// A magnitude as its axis draws it.
+double drawn_magnitude_of(double magnitude, plot_axes axes)
+{
+    return axes.magnitude == magnitude_scale::decibels ? in_decibels(magnitude) : on_logarithmic_axis(magnitude);
+}
+
+std::string shown(double value) { return axis_style_number(value); }
+
+// The characteristic points of the run's functions and responses as marks in their magnitude
+// panels, from the model its description states (in closed form, as the run printed them).
+void mark_characteristic_points(const run_description& description, plot_axes axes, const unit_factors& factors,
+                                plot_data& data)
+{
+    const system_parameters model = model_of(description);
+    function_set functions;
+    for (transfer_function function : all_transfer_functions) functions.has[index_of(function)] = data.present[index_of(function)];
+    const characteristic_points points = characteristic_points_of(model, functions, description.isolation_hz);
+    const auto mark = [&](int panel, double frequency, double magnitude, std::string text) {
+        const double x = axes.log_frequency ? on_logarithmic_axis(frequency) : on_linear_axis(frequency);
+        const double y = drawn_magnitude_of(magnitude, axes);
+        if (std::isfinite(x) && std::isfinite(y)) data.marks.push_back({panel, x, y, std::move(text)});
+    };
+    for (const function_points& each : points.functions) {
+        const double factor = factors[index_of(each.function)];
+        const int panel = magnitude_panel(each.function);
+        if (each.peak)
+            mark(panel, each.peak->frequency_hz, each.peak->value * factor,
+                 std::string(each.is_minimum ? "min " : "peak ") + shown(each.peak->value * factor) + " at " +
+                     shown(each.peak->frequency_hz) + " Hz");
+        if (each.half_power && each.peak) {
+            const double half = each.peak->value * factor / std::sqrt(2.0);
+            if (each.half_power->low_hz) mark(panel, *each.half_power->low_hz, half, "-3 dB");
+            mark(panel, each.half_power->high_hz, half,
+                 each.half_power->q ? "-3 dB, Q " + shown(*each.half_power->q) : std::string("-3 dB"));
+        }
+    }
+    const int transmissibility = magnitude_panel(transfer_function::transmissibility);
+    if (points.unity_hz) mark(transmissibility, *points.unity_hz, 1.0, "|T| = 1 at " + shown(*points.unity_hz) + " Hz");
+    for (const isolation_point& at : points.isolation)
+        mark(transmissibility, at.frequency_hz, at.magnitude,
+             shown(at.isolation_db) + " dB at " + shown(at.frequency_hz) + " Hz");
+    if (description.stated)
+        for (const largest_response& each : largest_responses(*description.stated, model, description.from, description.to))
+            if (each.largest)
+                mark(magnitude_panel(each.quantity), each.largest_hz, *each.largest * factors[factor_index(each.quantity)],
+                     "largest " + shown(*each.largest * factors[factor_index(each.quantity)]) + " at " +
+                         shown(each.largest_hz) + " Hz");
+}
+
 }  // namespace
 
 complex_inverse inverse_of(double real, double imag)
@@ -105,6 +157,15 @@ bool collect_plot_data(run_reader& reader, plot_axes axes, const unit_factors& f
                        const error_channel& errors)
 {
     data.present = reader.present;
+    // The responses to the excitation the description states, from the system it states.
+    const std::optional<excitation> stated = reader.description ? reader.description->stated : std::nullopt;
+    const system_parameters model = reader.description ? model_of(*reader.description) : system_parameters{};
+    data.acceleration_in_g = stated && stated->acceleration_in_g;
+    if (stated)
+        for (response_quantity response : responses_of(stated->kind)) data.responses[static_cast<std::size_t>(response)] = true;
+    const std::array<response_term, responses_per_excitation> terms =
+        stated ? response_terms_of(stated->kind) : std::array<response_term, responses_per_excitation>{};
+    const double zero_square = square(0.0);
     for (int panel = 0; panel < panel_count; ++panel)
         data.curves[panel] =
             start_curve_thinning(reader.line_count, plot_buckets, axes.log_frequency && panel != nyquist_panel);
@@ -141,6 +202,21 @@ bool collect_plot_data(run_reader& reader, plot_axes axes, const unit_factors& f
             draw(data, magnitude_panel(function), {line, {frequency, drawn_magnitude}});
             draw(data, phase_panel(function), {line, {frequency, drawn_phase}});
         }
+        if (stated) {
+            const sweep_point at = form_sweep_point(point.frequency, model);
+            const point_terms shared = form_point_terms(at, zero_square, model);
+            point_values values{};
+            for (const response_term& term : terms)
+                values[index_of(term.function)] = evaluate_transfer_function(term.function, shared);
+            response_values responses{};
+            form_responses(*stated, model, at, values, responses);
+            for (std::size_t i = 0; i < terms.size(); ++i) {
+                const double amplitude = responses[i].amplitude * factors[factor_index(terms[i].quantity)];
+                const double drawn_phase = responses[i].amplitude == 0.0 ? not_a_number : on_linear_axis(responses[i].phase);
+                draw(data, magnitude_panel(terms[i].quantity), {line, {frequency, drawn_magnitude_of(amplitude, axes)}});
+                draw(data, phase_panel(terms[i].quantity), {line, {frequency, drawn_phase}});
+            }
+        }
         if (reader.present[index_of(nyquist_function)]) {
             const transfer_value& value = point.values[index_of(nyquist_function)];
             const double factor = factors[index_of(nyquist_function)];
@@ -156,6 +232,7 @@ bool collect_plot_data(run_reader& reader, plot_axes axes, const unit_factors& f
         }
     }
     for (curve_thinning& curve : data.curves) finish_curve_thinning(curve);
+    if (reader.description && axes.mark_points) mark_characteristic_points(*reader.description, axes, factors, data);
     if (reader.description) {
         data.natural_frequency = reader.description->natural_frequency;
         data.damping_ratio = reader.description->damping_ratio;

@@ -20,8 +20,16 @@ constexpr std::array plot_option_specs = {
                 "20*log10|H| in dB on a linear one"},
     option_spec{"--panels", option_value::word, "LIST",
                 "the panels to draw, in this order: functions by the names of\n"
-                "their files (compliance, mobility, ...) and nyquist, separated\n"
-                "by commas (default: every function the runs hold, then nyquist)"},
+                "their files (compliance, mobility, ...), the responses to a run's\n"
+                "excitation (displacement, velocity, acceleration,\n"
+                "transmitted_force, absolute_displacement, absolute_acceleration,\n"
+                "relative_displacement) and nyquist, separated by commas\n"
+                "(default: every function the runs hold, their responses, then\n"
+                "nyquist)"},
+    option_spec{"--mark-points", option_value::none, "",
+                "mark the characteristic points where a run's description states\n"
+                "its system: each peak or minimum, the half-power points, |T| = 1,\n"
+                "the isolation asked for, each response's largest amplitude"},
     option_spec{"--output", option_value::path, "FILE",
                 "write the picture to FILE: PNG for .png, PDF for .pdf, SVG\n"
                 "otherwise (never one of the result files; a link is followed to\n"
@@ -32,7 +40,7 @@ constexpr std::array plot_option_specs = {
 const command_spec plot_spec{
     "sdof_frf_plot",
     "sdof_frf_plot [--units english|metric] [--log-frequency] [--magnitude log|db]\n"
-    "              [--panels LIST] [--output FILE] [RUN...]\n"
+    "              [--panels LIST] [--mark-points] [--output FILE] [RUN...]\n"
     "sdof_frf_plot --help | --version",
     "Reads the result files that sdof_frf (or sdof_frf_run) wrote into a folder (RUN; the\n"
     "current folder when none is given), or the CSV table of sdof_frf_run (RUN the table, or a\n"
@@ -77,13 +85,16 @@ bool read_panels(const given_option& given, std::vector<panel_item>& panels, con
         const std::string_view name = list.substr(0, comma);
         panel_item item;
         item.nyquist = name == "nyquist";
-        if (!item.nyquist && !function_named(name, item.function)) {
-            report_usage_error(plot_spec, errors, {"--panels takes the names of functions and nyquist, not \"",
+        for (std::size_t i = 0; i < response_entries.size(); ++i)
+            if (response_entries[i].name == name) item.response = static_cast<response_quantity>(i);
+        if (!item.nyquist && !item.response && !function_named(name, item.function)) {
+            report_usage_error(plot_spec, errors, {"--panels takes the names of functions, of responses and nyquist, not \"",
                                                    shown_safely(name), "\""});
             return false;
         }
         for (const panel_item& earlier : panels) {
-            if (earlier.nyquist == item.nyquist && (item.nyquist || earlier.function == item.function)) {
+            if (earlier.nyquist == item.nyquist && earlier.response == item.response &&
+                (item.nyquist || item.response || earlier.function == item.function)) {
                 report_usage_error(plot_spec, errors, {"--panels names \"", shown_safely(name), "\" twice"});
                 return false;
             }
@@ -114,6 +125,8 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
                 options.magnitude, errors);
         } else if (name == "--log-frequency") {
             options.log_frequency = true;
+        } else if (name == "--mark-points") {
+            options.mark_points = true;
         } else if (name == "--output") {
             options.output = given.value;
         } else if (name == "--panels") {

@@ -7,6 +7,7 @@
 
 #include "options/command_line.h"
 #include "results/function_catalogue.h"
+#include "results/response_catalogue.h"
 #include "stream/error_report.h"
 #include "text/gnuplot_text.h"
 #include "units/units.h"
@@ -18,10 +19,12 @@ enum class magnitude_scale { logarithmic, decibels };
 
 // The picture's format, from its file name's extension: .png and .pdf, SVG otherwise.
 
-// A panel of the picture: a function's magnitude over its phase, or the compliance's Nyquist plot.
+// A panel of the picture: a function's magnitude over its phase, a response's amplitude over
+// its phase, or the compliance's Nyquist plot.
 struct panel_item {
     bool nyquist = false;
     transfer_function function = transfer_function::nd_compliance;
+    std::optional<response_quantity> response;  // a response's panel, not the function's
 };
 
 // The most runs one picture compares: each gets a colour of its own that stays apart from the
@@ -38,6 +41,7 @@ struct plot_options {
     magnitude_scale magnitude = magnitude_scale::logarithmic;
     // The panels in drawing order; empty: every function the runs hold, then the Nyquist plot.
     std::vector<panel_item> panels;
+    bool mark_points = false;  // the characteristic points marked where a description tells them
     picture_format format = picture_format::svg;
 };
 

@@ -35,6 +35,17 @@ std::string magnitude_label(const transfer_function_entry& function, const plot_
     return std::string("magnitude (dB re 1 ").append(unit).append(")");
 }
 
+// A response's amplitude axis: its unit in the picture's units (g where the runs' accelerations
+// are in g), in dB re 1 of it where magnitudes are in dB.
+std::string amplitude_label(const response_entry& response, const plot_options& options, picture_units labelled,
+                            bool in_g)
+{
+    const bool known = labelled || (in_g && response.quantity == physical_quantity::acceleration);
+    const std::string unit(known ? unit_of(response.quantity, labelled.value_or(units::metric), in_g) : "");
+    if (options.magnitude == magnitude_scale::logarithmic) return unit.empty() ? "amplitude" : "amplitude (" + unit + ")";
+    return unit.empty() ? "amplitude (dB)" : "amplitude (dB re 1 " + unit + ")";
+}
+
 // The colours of the curves: one run as it has always been drawn; in a comparison a colour per
 // run from a palette that colour-blind eyes tell apart (Okabe and Ito), darkest first.
 constexpr const char* comparison_colours[largest_run_count] = {"#0072B2", "#D55E00", "#009E73", "#CC79A7",
@@ -61,6 +72,11 @@ std::string data_block_name(std::size_t run, std::size_t run_count, int panel)
     for (transfer_function function : all_transfer_functions) {
         if (panel == magnitude_panel(function)) return name.append(entry_of(function).name).append("_magnitude");
         if (panel == phase_panel(function)) return name.append(entry_of(function).name).append("_phase");
+    }
+    for (std::size_t i = 0; i < response_entries.size(); ++i) {
+        const auto response = static_cast<response_quantity>(i);
+        if (panel == magnitude_panel(response)) return name.append(response_entries[i].name).append("_amplitude");
+        if (panel == phase_panel(response)) return name.append(response_entries[i].name).append("_response_phase");
     }
     return name;
 }
@@ -204,6 +220,29 @@ void mark_natural_frequencies(std::string& script, const std::vector<plot_run>& 
     }
 }
 
+// Each run's characteristic points in a panel, in the run's colour: a dot and its label. The
+// labels go once the panel is drawn.
+void mark_points(std::string& script, const std::vector<plot_run>& runs, int panel)
+{
+    int number = 10;
+    for (std::size_t run = 0; run < runs.size(); ++run)
+        for (const panel_mark& mark : runs[run].data->marks) {
+            if (mark.panel != panel) continue;
+            const std::string colour = colours_of(run, runs.size()).natural_frequency;
+            script += "set label " + std::to_string(number++) + " " + gnuplot_quoted(mark.text) + " at " +
+                      gnuplot_number(mark.x) + "," + gnuplot_number(mark.y) + " point pointtype 7 pointsize 0.9 lc rgb '" +
+                      colour + "' offset 0.6,0.6 textcolor rgb '" + colour + "' front\n";
+        }
+}
+
+void unmark_points(std::string& script, const std::vector<plot_run>& runs, int panel)
+{
+    int number = 10;
+    for (const plot_run& run : runs)
+        for (const panel_mark& mark : run.data->marks)
+            if (mark.panel == panel) script += "unset label " + std::to_string(number++) + "\n";
+}
+
 // A panel's extent over every run.
 panel_extent combined_extent(const std::vector<plot_run>& runs, int panel)
 {
@@ -295,33 +334,60 @@ std::string picture_title(const std::vector<plot_run>& runs)
 
 namespace {
 
-// A function's magnitude panel over its phase panel, in its cell.
-void append_function_panels(std::string& script, const std::vector<plot_run>& runs, const plot_options& options,
-                            picture_units labelled, transfer_function each, double x, double y, const panel_layout& layout)
+// What a cell of a magnitude over a phase shows: a transfer function's or a response's.
+struct bode_cell {
+    std::string title;          // "Compliance", "Transmitted force"
+    std::string name;           // "compliance", "transmitted_force"
+    std::string magnitude_word; // "magnitude", "amplitude"
+    std::string magnitude_label;
+    int magnitude_panel;
+    int phase_panel;
+};
+
+bode_cell cell_of(const panel_item& item, const std::vector<plot_run>& runs, const plot_options& options,
+                  picture_units labelled)
 {
-    const transfer_function_entry& function = entry_of(each);
+    if (item.response) {
+        const response_entry& response = entry_of(*item.response);
+        bool in_g = false;
+        for (const plot_run& run : runs) in_g = in_g || (run.data->responses[static_cast<std::size_t>(*item.response)] && run.data->acceleration_in_g);
+        return {std::string(response.title), std::string(response.name), "amplitude",
+                amplitude_label(response, options, labelled, in_g), magnitude_panel(*item.response),
+                phase_panel(*item.response)};
+    }
+    const transfer_function_entry& function = entry_of(item.function);
+    return {std::string(function.title), std::string(function.name), "magnitude",
+            magnitude_label(function, options, labelled), magnitude_panel(item.function), phase_panel(item.function)};
+}
+
+// A magnitude panel over its phase panel, in its cell.
+void append_bode_panels(std::string& script, const std::vector<plot_run>& runs, const plot_options& options,
+                        const bode_cell& cell, double x, double y, const panel_layout& layout)
+{
     const bool log_x = options.log_frequency;
     const bool log_magnitude = options.magnitude == magnitude_scale::logarithmic;
     const double half = layout.height / 2.0;
 
-    const panel_extent magnitude = combined_extent(runs, magnitude_panel(each));
+    const panel_extent magnitude = combined_extent(runs, cell.magnitude_panel);
     place(script, {x, y + half, layout.width, half});
     mark_natural_frequencies(script, runs, magnitude);
-    script += "set title " + gnuplot_quoted(std::string(function.title) + ": magnitude") + "\n";
+    script += "set title " + gnuplot_quoted(cell.title + ": " + cell.magnitude_word) + "\n";
     script += log_magnitude ? "set logscale y\n" : "unset logscale y\n";
     script += "set ytics auto\nset format y '%g'\n";
-    script += "set ylabel " + gnuplot_quoted(magnitude_label(function, options, labelled)) + "\n";
+    script += "set ylabel " + gnuplot_quoted(cell.magnitude_label) + "\n";
+    if (magnitude.drawable > 0) mark_points(script, runs, cell.magnitude_panel);
     plot_panel(script, magnitude, {log_x, log_magnitude, false, true},
-               curves_of(runs, magnitude_panel(each), " title " + gnuplot_quoted(std::string(function.name) + " magnitude")));
+               curves_of(runs, cell.magnitude_panel, " title " + gnuplot_quoted(cell.name + " " + cell.magnitude_word)));
+    if (magnitude.drawable > 0) unmark_points(script, runs, cell.magnitude_panel);
 
-    const panel_extent phase = combined_extent(runs, phase_panel(each));
+    const panel_extent phase = combined_extent(runs, cell.phase_panel);
     place(script, {x, y, layout.width, half});
     mark_natural_frequencies(script, runs, phase);
-    script += "set title " + gnuplot_quoted(std::string(function.title) + ": phase") + "\n";
+    script += "set title " + gnuplot_quoted(cell.title + ": phase") + "\n";
     script += "unset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n";
     script += "set ylabel 'phase (degrees, lag positive)'\n";
     plot_panel(script, phase, {log_x, false, true, true},
-               curves_of(runs, phase_panel(each), " title " + gnuplot_quoted(std::string(function.name) + " phase")));
+               curves_of(runs, cell.phase_panel, " title " + gnuplot_quoted(cell.name + " phase")));
     script += "set autoscale y\nset ytics auto\n";
 }
 
@@ -403,8 +469,8 @@ std::string make_plot_script(const std::vector<plot_run>& runs, const plot_optio
         if (items[static_cast<std::size_t>(item)].nyquist)
             append_nyquist_panel(script, runs, options, labelled, x, y, layout);
         else
-            append_function_panels(script, runs, options, labelled, items[static_cast<std::size_t>(item)].function, x, y,
-                                   layout);
+            append_bode_panels(script, runs, options, cell_of(items[static_cast<std::size_t>(item)], runs, options, labelled),
+                               x, y, layout);
     }
     if (comparison) append_legend(script, runs, legend_pixels / height, options.format == picture_format::pdf ? 8 : text_size);
     script += "unset multiplot\n";

@@ -165,7 +165,7 @@ picture read_picture(const std::string& path)
 
 std::vector<std::string> panel_titles(const picture& found)
 {
-    static const std::regex panel_title(".*: (magnitude|phase|Nyquist plot)");
+    static const std::regex panel_title(".*: (magnitude|amplitude|phase|Nyquist plot)");
     std::vector<std::string> titles;
     for (const std::string& text : found.texts)
         if (std::regex_match(text, panel_title)) titles.push_back(text);
@@ -688,7 +688,7 @@ plot_data read_plot_data(const std::string& run, magnitude_scale magnitude)
     run_reader reader;
     const error_channel errors{2, "sdof_frf_plot", "\n"};
     EXPECT_TRUE(open_run(run, reader, errors));
-    EXPECT_TRUE(collect_plot_data(reader, {false, magnitude}, no_conversion, data, errors));
+    EXPECT_TRUE(collect_plot_data(reader, {false, magnitude, false}, no_conversion, data, errors));
     close_run(reader);
     return data;
 }
@@ -1050,7 +1050,7 @@ TEST_F(plot_folder, the_panels_asked_for_in_their_order_and_the_picture_s_format
     // Three cells side by side: the Nyquist plot left of the mobility panels.
     EXPECT_LT(found.curves[0].right, found.curves[1].left);
     for (const auto& [list, message] :
-         {std::pair{"mobility,speed", "--panels takes the names of functions and nyquist, not \"speed\""},
+         {std::pair{"mobility,speed", "--panels takes the names of functions, of responses and nyquist, not \"speed\""},
           std::pair{"nyquist,nyquist", "--panels names \"nyquist\" twice"}}) {
         command_run refused = run_plot({"--panels", list, folder});
         EXPECT_EQ(refused.status, 2);
@@ -1113,6 +1113,46 @@ TEST_F(comparison, the_functions_of_the_base_s_motion_draw_in_panels_of_their_ow
         EXPECT_EQ(found.curves[panel].stroke, found.curves[0].stroke) << panel;  // the structural run's colour
         EXPECT_GT(found.curves[panel].vertices, 400) << panel;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(comparison, the_responses_to_a_stated_excitation_are_panels_and_the_characteristic_points_are_marked)
+{
+    // 50 kg on 100 kN/m, ζ 0.08, an unbalance of 0.5 kg·mm, isolation asked at 1480 rpm.
+    const std::string machine =
+        make_run("machine", "--mass 50 --stiffness 1e5 --damping-ratio 0.08 --functions transmissibility,compliance "
+                            "--frequency-unit rpm --step 10 --to 3000 --isolation-at 1480 --unbalance 0.0005");
+    command_run plot = run_plot({"--magnitude", "db", "--mark-points", "--output", path("machine.svg"), machine});
+    ASSERT_EQ(plot.status, 0) << plot.error;
+    const picture found = read_picture(path("machine.svg"));
+    // Every function and every response the run holds, each a magnitude over a phase, then the
+    // compliance's Nyquist plot.
+    EXPECT_EQ(panel_titles(found),
+              (std::vector<std::string>{"Compliance: magnitude", "Compliance: phase", "Transmissibility: magnitude",
+                                        "Transmissibility: phase", "Displacement: amplitude", "Displacement: phase",
+                                        "Velocity: amplitude", "Velocity: phase", "Acceleration: amplitude",
+                                        "Acceleration: phase", "Transmitted force: amplitude", "Transmitted force: phase",
+                                        "Compliance: Nyquist plot"}));
+    for (const std::string label : {"amplitude (dB re 1 m)", "amplitude (dB re 1 m/s)", "amplitude (dB re 1 m/s²)",
+                                     "amplitude (dB re 1 N)"})
+        EXPECT_EQ(count_of(found.texts, label), 1) << label;
+    // The points as the run computes them (7.073063 Hz, 6.348845; 10.06584 Hz; 19.68263 dB;
+    // 6.270097e-05 m and 6.350887 N at 7.16 Hz), with the axis's four digits.
+    for (const std::string mark : {"peak 6.349 at 7.073 Hz", "|T| = 1 at 10.07 Hz", "19.68 dB at 24.67 Hz",
+                                    "largest 6.27e-05 at 7.164 Hz", "largest 6.351 at 7.165 Hz", "-3 dB"})
+        EXPECT_GE(count_of(found.texts, mark), 1) << mark;
+    // Without --mark-points nothing is marked; a run without an excitation has no response panels.
+    const std::string plain = make_run("plain", "--mass 50 --stiffness 1e5 --damping-ratio 0.08 --step 0.5");
+    ASSERT_EQ(run_plot({"--mark-points", "--output", path("plain.svg"), plain}).status, 0);
+    const picture unmarked = read_picture(path("plain.svg"));
+    EXPECT_EQ(count_of(unmarked.texts, "Displacement: amplitude"), 0);
+    EXPECT_EQ(count_of(unmarked.texts, "peak 6.27e-05 at 7.072 Hz"), 1);
+    ASSERT_EQ(run_plot({"--output", path("machine_plain.svg"), machine}).status, 0);
+    for (const std::string& text : read_picture(path("machine_plain.svg")).texts)
+        EXPECT_EQ(text.find("largest"), std::string::npos) << text;
 }
 
 }  // namespace

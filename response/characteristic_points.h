@@ -44,6 +44,7 @@ struct isolation_point {
     double magnitude;  // |T|
     double isolation_percent;
     double isolation_db;
+    bool outside_grid = false;  // computed from the model all the same
 };
 
 struct function_points {

@@ -58,7 +58,7 @@ std::string characteristic_points_text(const characteristic_points& points, unit
         text += number(at.frequency_hz) + " Hz";
         if (asked_in != frequency_unit::hz) text += ")";
         text += ": |T| " + number(at.magnitude) + ", " + number(at.isolation_percent) + " %, " +
-                number(at.isolation_db) + " dB\n";
+                number(at.isolation_db) + " dB" + (at.outside_grid ? " (outside the grid, from the model)" : "") + "\n";
     }
     if (points.stated) {
         const excitation& stated = *points.stated;
@@ -107,6 +107,8 @@ void append_characteristic_points_json(std::string& json, const characteristic_p
                 add_number(json, "magnitude", at.magnitude);
                 add_number(json, "isolation_percent", at.isolation_percent);
                 add_number(json, "isolation_db", at.isolation_db);
+                append_json_key(json, "outside_grid");
+                json += at.outside_grid ? "true" : "false";
                 json += "}";
             }
             json += "]";

@@ -220,6 +220,8 @@ characteristic_points run_characteristic_points(const run_options& options, cons
                                                 const frequency_grid& grid)
 {
     characteristic_points points = characteristic_points_of(model, options.functions, isolation_in_hertz(options));
+    for (isolation_point& at : points.isolation)
+        at.outside_grid = at.frequency_hz < first_frequency(grid) || at.frequency_hz > last_frequency(grid);
     if (options.stated_excitation) {
         points.stated = options.stated_excitation;
         points.responses = largest_responses(*points.stated, model, first_frequency(grid), last_frequency(grid));

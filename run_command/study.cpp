@@ -415,6 +415,15 @@ int run_study(const run_options& options, text_stream& output, const error_chann
                 plan.responses.push_back(name);
         }
 
+    // The runs' common folder is made before they start: a run that fails takes away only the
+    // folders it made, never one that the others are filling.
+    std::error_code made;
+    std::filesystem::create_directories(plan.study_folder, made);
+    if (made) {
+        report_system_error(errors, {"cannot make the folder ", shown_safely(plan.study_folder), ": "}, made.value());
+        close_line_reader(state->reader);
+        return exit_failure;
+    }
     replaced_output summary;
     const std::string summary_path = options.study_table.empty() ? "study.csv" : options.study_table;
     if (const int refused = prepare_replaced_output(summary_path, "the study's table", summary, errors)) {

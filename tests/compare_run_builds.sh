@@ -31,7 +31,7 @@ command_lines=(
   "--units english --mass 2 --stiffness 500 --damping-ratio 0 --step 0.125 --from 1 --to 9 --uff out/model.uff --uff-form binary"
   "--units metric --mass 50 --stiffness 1e5 --damping-ratio 0.08 --functions transmissibility --frequency-unit rpm --step 10 --to 3000 --isolation-at 1480 --unbalance 0.0005 --uff out/model.uff --uff-form binary"
   "--units english --mass 100 --natural-frequency 8 --damping-ratio 0.05 --functions transmissibility,compliance --step 0.5 --to 40 --base-acceleration 0.5 --acceleration-unit g --uff out/model.uff"
-  "--units metric --mass 2 --stiffness 8000 --loss-factor 0.2 --points-per-decade 50 --from 0.1 --to 100 --base-displacement 0.001 --force-amplitude 1"
+  "--units metric --mass 2 --stiffness 8000 --loss-factor 0.2 --frequency-unit rad/s --step 0.5 --to 400 --base-displacement 0.001 --isolation-at 100"
 )
 index=0
 for command_line in "${command_lines[@]}"; do

@@ -85,6 +85,16 @@ TEST_F(run_excitation, an_unbalance_in_rpm_gives_exact_speeds_and_the_textbook_r
     EXPECT_EQ(description["grid"]["to_hz"], 50.0);
     const auto& points = description["characteristic_points"];
     EXPECT_NEAR(points["transmissibility"]["isolation"][0]["frequency_hz"].get<double>(), 1480.0 / 60.0, 1e-15);
+    EXPECT_EQ(points["transmissibility"]["isolation"][0]["outside_grid"], false);
+    // A speed beyond the grid is computed from the model all the same, and said to be outside.
+    const program_run short_grid = run_command_line(
+        "--units metric --mass 50 --stiffness 1e5 --damping-ratio 0.08 --functions transmissibility "
+        "--frequency-unit rpm --step 10 --to 1200 --isolation-at 1480 --folder short");
+    ASSERT_EQ(short_grid.exit_status, 0) << short_grid.standard_error;
+    EXPECT_NE(short_grid.standard_output.find("isolation at 1480 rpm (24.66667 Hz): |T| 0.1037215, 89.62785 %, 19.68263 dB "
+                                              "(outside the grid, from the model)"),
+              std::string::npos)
+        << short_grid.standard_output;
     // The transmitted force peaks where |T|·ω² does: ω² (1 + (2ζr)²)/((1 − r²)² + (2ζr)²) is
     // stationary at the root of its cubic; at 7.1648 Hz as the closed form gives it.
     EXPECT_NEAR(points["transmitted_force"]["largest_hz"].get<double>(), 7.164803, 1e-6);

@@ -10,6 +10,7 @@
 #include "stream/message_text.h"
 #include "stream/print_formatted.h"
 #include "stream/replaced_output.h"
+#include "text/gnuplot_text.h"
 
 namespace sdof_frf {
 
@@ -86,6 +87,13 @@ int run_fit_command(const fit_options& options, text_stream& output, const error
             discard_all(outputs);
             return refused;
         }
+    }
+    // A picture is written only under a name of its format, as the plot's are.
+    if (!options.plot.empty() && !picture_format_named(options.plot)) {
+        report_usage_error(fit_command_spec(), errors,
+                           {"--plot ", shown_safely(options.plot), ": the picture's name ends in .svg, .png or .pdf"});
+        discard_all(outputs);
+        return exit_bad_command_line;
     }
 
     measured_frf measured;

@@ -66,7 +66,8 @@ constexpr std::array fit_option_specs = {
                 "measured_imag, model_real, model_imag"},
     option_spec{"--plot", option_value::path, "FILE",
                 "also a picture of the measured points and the fitted curve:\n"
-                "magnitude, phase and Nyquist plot (SVG; PNG or PDF by extension)"},
+                "magnitude, phase and Nyquist plot (.svg, .png or .pdf: its\n"
+                "format by its name; any other name is refused)"},
     option_spec{"--quiet", option_value::none, "", "no report on standard output"},
 };
 

@@ -124,7 +124,7 @@ bool draw_fit_picture(const fit_options& options, const measured_frf& measured, 
     script += "plot $measured using 1:3" + measured_style + ", $model using 1:3" + model_style + "\n";
     const std::string part_unit = unit.empty() || unit == "–" ? "" : " (" + unit + ")";
     script += "set origin 0.68,0\nset size 0.32,0.92\nunset logscale x\nset autoscale y\nset ytics auto\n"
-              "set size ratio -1\nset title 'Nyquist plot'\nset xlabel " + gnuplot_quoted("real part" + part_unit) +
+              "set size ratio -1\nset rmargin 6\nset title 'Nyquist plot'\nset xlabel " + gnuplot_quoted("real part" + part_unit) +
               "\nset ylabel " + gnuplot_quoted("imaginary part" + part_unit) + "\n";
     // The panel is narrow: three ticks at most across, in engineering notation (20.0m, 500.0µ),
     // leave room for each label.

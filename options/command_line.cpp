@@ -66,7 +66,7 @@ parsed_command_line parse_command_line(const command_spec& command, int argc, co
         const std::string_view name = argument.substr(0, equals);
         const option_spec* option = option_named(command, name);
         if (!option) return refuse({"unknown option \"", shown_safely(argument), "\""});
-        if (find_option(line, name)) return refuse({name, " is given twice"});
+        if (!option->repeatable && find_option(line, name)) return refuse({name, " is given twice"});
         given_option given{option, {}};
         if (option->value == option_value::none) {
             if (equals != std::string_view::npos) return refuse({name, " takes no value"});
@@ -143,12 +143,14 @@ bool read_option_number(const command_spec& command, const given_option& given, 
         report_usage_error(command, errors, {name, " takes a number within the range of a double, not \"", shown, "\""});
         return false;
     }
-    const bool in_range =
-        reading == decimal_reading::number && (range == number_range::positive ? value > 0.0 : value >= 0.0);
+    const bool in_range = reading == decimal_reading::number &&
+                          (range == number_range::any || (range == number_range::positive ? value > 0.0 : value >= 0.0));
     if (!in_range) {
         report_usage_error(command, errors,
-                           {name, range == number_range::positive ? " takes a number greater than 0"
-                                                                  : " takes a number of 0 or more",
+                           {name,
+                            range == number_range::positive       ? " takes a number greater than 0"
+                            : range == number_range::not_negative ? " takes a number of 0 or more"
+                                                                  : " takes a number",
                             ", not \"", shown, "\""});
         return false;
     }

@@ -30,6 +30,7 @@ struct option_spec {
     std::string_view value_name;  // "M", "FILE", "english|metric"; empty for a flag
     std::string_view help;        // what it does, lines joined by "\n"
     bool standard_stream = false; // "-" names standard input or output
+    bool repeatable = false;      // may be given more than once, each kept in order
 };
 
 // A command's command line: its synopsis, its options and the texts of its --help.
@@ -58,11 +59,11 @@ enum class command_line_verdict { run, help, version, refused };
 
 struct parsed_command_line {
     command_line_verdict verdict = command_line_verdict::run;
-    std::vector<given_option> options;  // in the order given, each option at most once
+    std::vector<given_option> options;  // in the order given, each option at most once unless it is repeatable
     std::vector<std::string> operands;
 };
 
-// Reads the arguments in order: "--name VALUE" or "--name=VALUE", each option once, "--help"
+// Reads the arguments in order: "--name VALUE" or "--name=VALUE", each option once (a repeatable one as often as given), "--help"
 // (or "-h") and "--version" as options wherever they stand (never as the value of another),
 // "--" before operands that start with "-". The first problem refuses the command line after
 // one message that names it (see report_usage_error).
@@ -97,7 +98,7 @@ bool choose_word(const command_spec& command, const given_option& given,
 }
 
 // Where an option's number must lie.
-enum class number_range { positive, not_negative };
+enum class number_range { positive, not_negative, any };
 
 // The value of an option that takes a number: a whole decimal number (see decimal_number.h) in
 // its range, into `field`; false, after the usage message naming the option and the value

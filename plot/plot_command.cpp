@@ -1,5 +1,6 @@
 #include "plot/plot_command.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "plot/plot_script.h"
 #include "plot/result_reading.h"
 #include "stream/message_text.h"
+#include "text/gnuplot_text.h"
 
 namespace sdof_frf {
 
@@ -105,6 +107,52 @@ std::vector<panel_item> panels_of(const plot_options& options, const std::vector
     return panels;
 }
 
+// Whether a run holds what a panel draws.
+bool holds(const plot_data& data, const panel_item& item)
+{
+    if (item.nyquist) return data.present[index_of(nyquist_function)];
+    if (item.response) return data.responses[static_cast<std::size_t>(*item.response)];
+    return data.present[index_of(item.function)];
+}
+
+std::string_view panel_name(const panel_item& item)
+{
+    if (item.nyquist) return "nyquist";
+    if (item.response) return entry_of(*item.response).name;
+    return entry_of(item.function).name;
+}
+
+// Each panel asked for, held by every run; or, with --skip-missing, drawn for the runs that
+// hold it and said for the others. False after a message naming the run and the panel.
+bool check_panels(const plot_options& options, const std::vector<plot_run>& runs, const error_channel& errors)
+{
+    for (const panel_item& item : options.panels) {
+        bool any = false;
+        for (const plot_run& run : runs) any = any || holds(*run.data, item);
+        for (const plot_run& run : runs) {
+            if (holds(*run.data, item)) continue;
+            if (!options.skip_missing || !any) {
+                report_error(errors, {shown_safely(run.folder), " holds no ", panel_name(item), " for the panel --panels asks for",
+                                      options.skip_missing ? " (nor does any other run)" : " (--skip-missing draws the others)"});
+                return false;
+            }
+            report_error(errors, {"note: ", shown_safely(run.folder), " is left out of the ", panel_name(item),
+                                  " panel: it holds no ", panel_name(item)});
+        }
+    }
+    return true;
+}
+
+// A logarithmic frequency axis where asked, or where every run's description tells of a
+// logarithmic grid, unless a linear one is asked.
+bool logarithmic_frequency(const plot_options& options, const std::vector<std::unique_ptr<run_reader>>& readers)
+{
+    if (options.log_frequency || options.linear_frequency) return options.log_frequency;
+    for (const auto& reader : readers)
+        if (!reader->description || !reader->description->logarithmic_grid) return false;
+    return true;
+}
+
 }  // namespace
 
 int run_plot_command(const plot_options& options, const error_channel& errors)
@@ -112,6 +160,12 @@ int run_plot_command(const plot_options& options, const error_channel& errors)
     if (!check_runs(options, errors)) return exit_failure;
     replaced_output picture;
     if (int refused = prepare_picture(options, picture, errors)) return refused;
+    if (options.unknown_extension) {
+        report_usage_error(plot_command_spec(), errors, {"--output ", shown_safely(options.output),
+                                                          ": the picture's name ends in .svg, .png or .pdf"});
+        discard_replaced_output(picture);
+        return exit_bad_command_line;
+    }
 
     std::vector<std::unique_ptr<run_reader>> readers;
     for (const std::string& folder : options.folders) {
@@ -124,20 +178,42 @@ int run_plot_command(const plot_options& options, const error_channel& errors)
     }
     // One run after another, each thinned as it is read: memory holds what is drawn, no more.
     const units_plan units = plan_units(options, readers);
+    plot_options drawn = options;
+    drawn.log_frequency = logarithmic_frequency(options, readers);
+    if (drawn.log_frequency && options.frequency_range && !(options.frequency_range->low > 0.0)) {
+        report_usage_error(plot_command_spec(), errors,
+                           {"--frequency-range starts above 0 Hz on a logarithmic frequency axis (or give --linear-frequency)"});
+        for (auto& reader : readers) close_run(*reader);
+        discard_replaced_output(picture);
+        return exit_bad_command_line;
+    }
     std::vector<plot_run> runs;
     bool read = true;
     for (std::size_t i = 0; i < readers.size(); ++i) {
-        runs.push_back({options.folders[i], std::make_unique<plot_data>(), units.notes[i]});
-        read = read && collect_plot_data(*readers[i], {options.log_frequency, options.magnitude, options.mark_points}, units.factors[i],
-                                         *runs.back().data, errors);
+        const std::string& name = options.labels.empty() ? options.folders[i] : options.labels[i];
+        runs.push_back({name, std::make_unique<plot_data>(), units.notes[i]});
+        read = read && collect_plot_data(*readers[i],
+                                         {drawn.log_frequency, options.magnitude, options.mark_points, options.unwrap_phase},
+                                         units.factors[i], *runs.back().data, errors);
         close_run(*readers[i]);
     }
-    if (!read) {
+    if (!read || !check_panels(options, runs, errors)) {
         discard_replaced_output(picture);
         return exit_failure;
     }
-    plot_options drawn = options;
     drawn.panels = panels_of(options, runs);
+    const picture_geometry geometry = plan_picture(drawn, drawn.panels.size(), runs.size());
+    if (options.size && geometry.height + 0.5 < geometry.minimum_height) {
+        const bool pdf = options.format == picture_format::pdf;
+        const double unit = pdf ? pixels_per_inch : 1.0;
+        const double least = pdf ? std::ceil(geometry.minimum_height / unit * 100.0) / 100.0 : std::ceil(geometry.minimum_height);
+        report_usage_error(plot_command_spec(), errors,
+                           {"--size ", gnuplot_number(options.size->width), "x", gnuplot_number(options.size->height), " is too small for ",
+                            std::to_string(drawn.panels.size()), " panels: the smallest that fits is ",
+                            gnuplot_number(options.size->width), "x", gnuplot_number(least)});
+        discard_replaced_output(picture);
+        return exit_bad_command_line;
+    }
     if (!run_gnuplot(make_plot_script(runs, drawn, units.labelled, picture.writing_path), errors) ||
         (options.format == picture_format::svg && !set_picture_title(picture, picture_title(runs), errors))) {
         discard_replaced_output(picture);

@@ -47,6 +47,16 @@ void report_not_one_run(const run_reader& reader, broken_relation broken, double
                           " Hz: the files are not from one run"});
 }
 
+// The phase moved by whole turns to within 180° of the panel's last one, where phases are
+// unwrapped; the turns carried on across gaps.
+double unwrapped(double phase, double& last)
+{
+    if (std::isnan(phase)) return phase;
+    if (!std::isnan(last)) phase -= 360.0 * std::round((phase - last) / 360.0);
+    last = phase;
+    return phase;
+}
+
 void draw(plot_data& data, int panel, const drawn_point& point)
 {
     add_drawn_point(data.curves[panel], point);
@@ -173,6 +183,11 @@ bool collect_plot_data(run_reader& reader, plot_axes axes, const unit_factors& f
     const bool with_estimates = !reader.description && reader.present[index_of(transfer_function::nd_compliance)];
     run_relations relations;
     std::vector<compliance_sample> samples;
+    std::array<double, panel_count> last_phase;
+    last_phase.fill(not_a_number);
+    const auto phase_of = [&](int panel, double phase) {
+        return axes.unwrap_phase ? unwrapped(phase, last_phase[static_cast<std::size_t>(panel)]) : phase;
+    };
     std::vector<double> estimates;
     result_point point;
     for (std::size_t line = 0;; ++line) {
@@ -200,7 +215,7 @@ bool collect_plot_data(run_reader& reader, plot_axes axes, const unit_factors& f
                                                                                         : on_logarithmic_axis(magnitude);
             const double drawn_phase = value.magnitude == 0.0 ? not_a_number : on_linear_axis(value.phase);
             draw(data, magnitude_panel(function), {line, {frequency, drawn_magnitude}});
-            draw(data, phase_panel(function), {line, {frequency, drawn_phase}});
+            draw(data, phase_panel(function), {line, {frequency, phase_of(phase_panel(function), drawn_phase)}});
         }
         if (stated) {
             const sweep_point at = form_sweep_point(point.frequency, model);
@@ -214,7 +229,8 @@ bool collect_plot_data(run_reader& reader, plot_axes axes, const unit_factors& f
                 const double amplitude = responses[i].amplitude * factors[factor_index(terms[i].quantity)];
                 const double drawn_phase = responses[i].amplitude == 0.0 ? not_a_number : on_linear_axis(responses[i].phase);
                 draw(data, magnitude_panel(terms[i].quantity), {line, {frequency, drawn_magnitude_of(amplitude, axes)}});
-                draw(data, phase_panel(terms[i].quantity), {line, {frequency, drawn_phase}});
+                draw(data, phase_panel(terms[i].quantity),
+                     {line, {frequency, phase_of(phase_panel(terms[i].quantity), drawn_phase)}});
             }
         }
         if (reader.present[index_of(nyquist_function)]) {

@@ -37,6 +37,7 @@ struct plot_axes {
     bool log_frequency;
     magnitude_scale magnitude;
     bool mark_points;
+    bool unwrap_phase = false;  // each phase continuous: jumps of 360° taken out
 };
 
 // A characteristic point marked in a panel: where, and what its label says.

@@ -14,7 +14,10 @@ constexpr std::array plot_option_specs = {
                 "label the axes with the units that follow from the stiffness\n"
                 "(lbf/in or N/m); without it the labels name the quantity only,\n"
                 "since the files carry no units"},
-    option_spec{"--log-frequency", option_value::none, "", "logarithmic frequency axis (0 Hz is then left out)"},
+    option_spec{"--log-frequency", option_value::none, "",
+                "logarithmic frequency axis (0 Hz is then left out); the default\n"
+                "for runs on logarithmic grids"},
+    option_spec{"--linear-frequency", option_value::none, "", "a linear frequency axis, also for logarithmic grids"},
     option_spec{"--magnitude", option_value::word, "log|db",
                 "magnitudes on a logarithmic axis (the default), or as\n"
                 "20*log10|H| in dB on a linear one"},
@@ -30,17 +33,45 @@ constexpr std::array plot_option_specs = {
                 "mark the characteristic points where a run's description states\n"
                 "its system: each peak or minimum, the half-power points, |T| = 1,\n"
                 "the isolation asked for, each response's largest amplitude"},
+    option_spec{"--skip-missing", option_value::none, "",
+                "draw a panel that some runs lack for the others, and say which\n"
+                "run was left out of which panel (without it: refused)"},
+    option_spec{"--unwrap-phase", option_value::none, "", "phases continuous, without jumps of 360 degrees"},
+    option_spec{"--title", option_value::word, "TEXT", "the picture's heading, as written"},
+    option_spec{"--label", option_value::word, "TEXT",
+                "a run's name in the legend, once for each run in the order of\n"
+                "the folders (may be given more than once)",
+                false, true},
+    option_spec{"--frequency-range", option_value::word, "LO:HI", "the frequency axis from LO to HI Hz"},
+    option_spec{"--magnitude-range", option_value::word, "[NAME=]LO:HI",
+                "the magnitude axes from LO to HI (dB with --magnitude db), or\n"
+                "those of one function or response NAME (may be given more than\n"
+                "once)",
+                false, true},
+    option_spec{"--size", option_value::word, "WxH",
+                "the picture's size: pixels for SVG and PNG, inches for PDF\n"
+                "(default 1800 pixels wide, 650 a row of panels; too small for\n"
+                "the panels is refused, with the smallest size that fits)"},
+    option_spec{"--font-scale", option_value::word, "F", "every text F times its size (0.5 to 3)"},
+    option_spec{"--grid", option_value::none, "", "minor grid lines beside the major ones"},
+    option_spec{"--no-legend", option_value::none, "", "no legend of the runs"},
+    option_spec{"--format", option_value::word, "svg|png|pdf",
+                "the picture's format where --output is \"-\" (default svg)"},
     option_spec{"--output", option_value::path, "FILE",
-                "write the picture to FILE: PNG for .png, PDF for .pdf, SVG\n"
-                "otherwise (never one of the result files; a link is followed to\n"
-                "its target; \"-\": standard output, SVG)",
+                "write the picture to FILE, whose name ends in .svg, .png or .pdf\n"
+                "(never one of the result files; a link is followed to its\n"
+                "target; \"-\": standard output, in --format)",
                 true},
 };
 
 const command_spec plot_spec{
     "sdof_frf_plot",
-    "sdof_frf_plot [--units english|metric] [--log-frequency] [--magnitude log|db]\n"
-    "              [--panels LIST] [--mark-points] [--output FILE] [RUN...]\n"
+    "sdof_frf_plot [--units english|metric] [--log-frequency | --linear-frequency]\n"
+    "              [--magnitude log|db] [--panels LIST] [--skip-missing] [--mark-points]\n"
+    "              [--unwrap-phase] [--title TEXT] [--label TEXT]...\n"
+    "              [--frequency-range LO:HI] [--magnitude-range [NAME=]LO:HI]...\n"
+    "              [--size WxH] [--font-scale F] [--grid] [--no-legend]\n"
+    "              [--format svg|png|pdf] [--output FILE] [RUN...]\n"
     "sdof_frf_plot --help | --version",
     "Reads the result files that sdof_frf (or sdof_frf_run) wrote into a folder (RUN; the\n"
     "current folder when none is given), or the CSV table of sdof_frf_run (RUN the table, or a\n"
@@ -75,6 +106,47 @@ const command_spec plot_spec{
     "among it).\n",
     true,
 };
+
+// "LO:HI", two whole decimal numbers, LO below HI.
+bool read_range(const given_option& given, std::string_view text, value_range& range, const error_channel& errors)
+{
+    const std::size_t colon = text.find(':');
+    std::optional<double> low, high;
+    const given_option low_part{given.option, std::string(text.substr(0, colon))};
+    const given_option high_part{given.option, colon == std::string_view::npos ? std::string() : std::string(text.substr(colon + 1))};
+    if (colon == std::string_view::npos || low_part.value.empty() || high_part.value.empty()) {
+        report_usage_error(plot_spec, errors, {given.option->name, " takes LO:HI, not \"", shown_safely(given.value), "\""});
+        return false;
+    }
+    if (!read_option_number(plot_spec, low_part, number_range::any, low, errors) ||
+        !read_option_number(plot_spec, high_part, number_range::any, high, errors))
+        return false;
+    if (!(*low < *high)) {
+        report_usage_error(plot_spec, errors, {given.option->name, " takes LO below HI, not \"", shown_safely(given.value), "\""});
+        return false;
+    }
+    range = {*low, *high};
+    return true;
+}
+
+// "WxH", two numbers greater than 0.
+bool read_size(const given_option& given, picture_size& size, const error_channel& errors)
+{
+    const std::string_view text = given.value;
+    const std::size_t times = text.find('x');
+    std::optional<double> width, height;
+    if (times == std::string_view::npos ||
+        !read_option_number(plot_spec, {given.option, std::string(text.substr(0, times))}, number_range::positive, width,
+                            errors) ||
+        !read_option_number(plot_spec, {given.option, std::string(text.substr(times + 1))}, number_range::positive, height,
+                            errors)) {
+        if (times == std::string_view::npos)
+            report_usage_error(plot_spec, errors, {"--size takes WxH, not \"", shown_safely(text), "\""});
+        return false;
+    }
+    size = {*width, *height};
+    return true;
+}
 
 // The panels of a --panels list; false after a message.
 bool read_panels(const given_option& given, std::vector<panel_item>& panels, const error_channel& errors)
@@ -114,6 +186,8 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
 {
     const parsed_command_line line = parse_command_line(plot_spec, argc, argv, errors);
     if (line.verdict != command_line_verdict::run) return line.verdict;
+    picture_format format_asked = picture_format::svg;
+    bool format_given = false;
     for (const given_option& given : line.options) {
         const std::string_view name = given.option->name;
         bool read = true;
@@ -125,6 +199,62 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
                 options.magnitude, errors);
         } else if (name == "--log-frequency") {
             options.log_frequency = true;
+        } else if (name == "--linear-frequency") {
+            options.linear_frequency = true;
+        } else if (name == "--skip-missing") {
+            options.skip_missing = true;
+        } else if (name == "--unwrap-phase") {
+            options.unwrap_phase = true;
+        } else if (name == "--grid") {
+            options.minor_grid = true;
+        } else if (name == "--no-legend") {
+            options.legend = false;
+        } else if (name == "--title") {
+            options.title = given.value;
+        } else if (name == "--label") {
+            options.labels.push_back(given.value);
+        } else if (name == "--frequency-range") {
+            value_range range{};
+            read = read_range(given, given.value, range, errors);
+            options.frequency_range = range;
+        } else if (name == "--magnitude-range") {
+            value_range range{};
+            const std::string_view text = given.value;
+            const std::size_t equals = text.find('=');
+            read = read_range(given, equals == std::string_view::npos ? text : text.substr(equals + 1), range, errors);
+            if (read && equals == std::string_view::npos) {
+                options.magnitude_range = range;
+            } else if (read) {
+                const std::string panel(text.substr(0, equals));
+                transfer_function function;
+                bool known = function_named(panel, function);
+                for (const response_entry& entry : response_entries) known = known || entry.name == panel;
+                if (!known) {
+                    report_usage_error(plot_spec, errors, {"--magnitude-range names no function or response \"",
+                                                           shown_safely(panel), "\""});
+                    read = false;
+                }
+                options.magnitude_ranges.emplace_back(panel, range);
+            }
+        } else if (name == "--size") {
+            picture_size size{};
+            read = read_size(given, size, errors);
+            options.size = size;
+        } else if (name == "--font-scale") {
+            std::optional<double> scale;
+            read = read_option_number(plot_spec, given, number_range::positive, scale, errors);
+            if (read && (*scale < 0.5 || *scale > 3.0)) {
+                report_usage_error(plot_spec, errors, {"--font-scale takes a number from 0.5 to 3, not \"",
+                                                       shown_safely(given.value), "\""});
+                read = false;
+            }
+            if (read) options.font_scale = *scale;
+        } else if (name == "--format") {
+            read = choose_word<picture_format, 3>(
+                plot_spec, given,
+                {{{"svg", picture_format::svg}, {"png", picture_format::png}, {"pdf", picture_format::pdf}}},
+                format_asked, errors);
+            format_given = read;
         } else if (name == "--mark-points") {
             options.mark_points = true;
         } else if (name == "--output") {
@@ -150,7 +280,31 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
                                                                      : ".";
         options.output = options.folders.size() == 1 ? single + "/sdof_frf_plots.svg" : "sdof_frf_plots.svg";
     }
-    options.format = picture_format_of(options.output);
+    if (options.log_frequency && options.linear_frequency) {
+        report_usage_error(plot_spec, errors, {"--log-frequency and --linear-frequency do not go together"});
+        return command_line_verdict::refused;
+    }
+    if (!options.labels.empty() && options.labels.size() != options.folders.size()) {
+        report_usage_error(plot_spec, errors, {"--label is given ", std::to_string(options.labels.size()),
+                                               " times for ", std::to_string(options.folders.size()),
+                                               options.folders.size() == 1 ? " run" : " runs"});
+        return command_line_verdict::refused;
+    }
+    // The format follows the name; a name of another format is never written.
+    if (options.output == "-") {
+        options.format = format_asked;
+    } else if (const std::optional<picture_format> named = picture_format_named(options.output)) {
+        if (format_given && *named != format_asked) {
+            report_usage_error(plot_spec, errors, {"--format ", shown_safely(find_option(line, "--format")->value),
+                                                   " does not go with the name ", shown_safely(options.output)});
+            return command_line_verdict::refused;
+        }
+        options.format = *named;
+    } else {
+        // Refused once the output is known to be a place for a file at all (see the command).
+        options.format = format_asked;
+        options.unknown_extension = true;
+    }
     return command_line_verdict::run;
 }
 

@@ -27,6 +27,16 @@ struct panel_item {
     std::optional<response_quantity> response;  // a response's panel, not the function's
 };
 
+// A range of an axis, low below high, as the user wrote it.
+struct value_range {
+    double low, high;
+};
+
+// A picture's size: pixels for SVG and PNG, inches for PDF.
+struct picture_size {
+    double width, height;
+};
+
 // The most runs one picture compares: each gets a colour of its own that stays apart from the
 // others also for colour-blind eyes.
 inline constexpr std::size_t largest_run_count = 8;
@@ -38,11 +48,25 @@ struct plot_options {
     std::string output;
     std::optional<units> unit_system;  // without it the labels name the quantity only
     bool log_frequency = false;
+    bool linear_frequency = false;  // even for runs on logarithmic grids
     magnitude_scale magnitude = magnitude_scale::logarithmic;
     // The panels in drawing order; empty: every function the runs hold, then the Nyquist plot.
     std::vector<panel_item> panels;
     bool mark_points = false;  // the characteristic points marked where a description tells them
     picture_format format = picture_format::svg;
+    bool unknown_extension = false;  // an output named for no format of ours: refused, never written
+    // The user's words and limits: every text as written.
+    std::string title;                 // empty: the picture's own heading
+    std::vector<std::string> labels;   // one per run, in the order of the folders; empty: the folders
+    std::optional<value_range> frequency_range;  // Hz
+    std::optional<value_range> magnitude_range;  // every magnitude panel, in its axis's units (dB with --magnitude db)
+    std::vector<std::pair<std::string, value_range>> magnitude_ranges;  // NAME=LO:HI, a panel's own
+    std::optional<picture_size> size;  // pixels (SVG, PNG) or inches (PDF)
+    double font_scale = 1.0;
+    bool minor_grid = false;           // --grid: minor grid lines beside the major ones
+    bool legend = true;
+    bool unwrap_phase = false;
+    bool skip_missing = false;         // a panel a run lacks leaves that run out of it, said
 };
 
 // sdof_frf_plot's command line: its options, its synopsis and its --help, in one place.

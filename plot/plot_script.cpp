@@ -98,15 +98,25 @@ struct panel_place {
     double x, y, width, height;
 };
 
-// The picture's size in pixels (SVG and PNG), its text and its heading: no text smaller than
-// 1/120 of its width.
-constexpr int picture_width = 1800, row_height = 650;
-constexpr int text_size = 16, heading_size = 20;
-static_assert(text_size * 120 >= picture_width);
+// The picture's default size in pixels (SVG and PNG), its text and its heading: no text smaller
+// than 1/120 of its width.
+constexpr double default_width = 1800.0, default_row = 650.0;
+constexpr double default_text = 16.0, default_heading_text = 20.0;
+static_assert(default_text * 120 >= default_width);
+// The least row at 1800 pixels: two panels of 300, each with a plotting area of 120 or more
+// inside its frame once its title, tick labels and axis label are placed.
+constexpr double least_row = 600.0;
 
 // The strips at the top for the heading and at the bottom for a comparison's legend (two runs
-// a line), and the margin below the last row, in pixels.
+// a line), and the margin below the last row, in pixels at 1800.
 constexpr double heading_pixels = 58.5, legend_pixels = 143.0, bottom_pixels = 19.5;
+
+// The most tick labels an axis of `length` pixels takes, each `label` pixels long along it with
+// `gap` pixels between: never two that touch.
+double most_labels(double length, double label, double gap)
+{
+    return std::fmax(2.0, std::floor(length / (label + gap)));
+}
 
 // The cells of the picture's grid, in the picture's fractions: a function's magnitude and phase
 // panels share one cell, the Nyquist plot fills one; the grid starts at the top, with a strip
@@ -167,6 +177,11 @@ struct panel_axes {
     bool log_y;
     bool y_range_given;  // the phase's fixed range
     bool x_is_frequency;
+    double x_labels = 6.0;  // the most tick labels each axis has room for
+    double y_labels = 4.0;
+    std::optional<value_range> x_range;  // the user's
+    std::optional<value_range> y_range;
+    bool phase_unwrapped = false;         // ticks of 45° or 90° over whatever span
 };
 
 // One run's curve in a panel.
@@ -192,10 +207,35 @@ void plot_panel(std::string& script, const panel_extent& extent, panel_axes axes
         script += "set format y '%g'\n";
         return;
     }
-    script += range_command('x', extent.x_low, extent.x_high, log_x, axes.x_is_frequency);
-    if (!axes.y_range_given) script += range_command('y', extent.y_low, extent.y_high, axes.log_y);
-    if (log_x) script += decade_tics('x', extent.x_low, extent.x_high, 6.0);
-    if (axes.log_y && !axes.y_range_given) script += decade_tics('y', extent.y_low, extent.y_high, 4.0);
+    const double x_low = axes.x_range ? axes.x_range->low : extent.x_low;
+    const double x_high = axes.x_range ? axes.x_range->high : extent.x_high;
+    if (axes.x_range)
+        script += "set xrange [" + gnuplot_number(x_low) + ":" + gnuplot_number(x_high) + "]\n";
+    else
+        script += range_command('x', extent.x_low, extent.x_high, log_x, axes.x_is_frequency);
+    const double y_low = axes.y_range ? axes.y_range->low : extent.y_low;
+    const double y_high = axes.y_range ? axes.y_range->high : extent.y_high;
+    if (axes.y_range)
+        script += "set yrange [" + gnuplot_number(y_low) + ":" + gnuplot_number(y_high) + "]\n";
+    else if (!axes.y_range_given)
+        script += range_command('y', extent.y_low, extent.y_high, axes.log_y);
+    // Ticks spaced for their labels: decades on logarithmic axes, 1, 2 or 5 times a power of
+    // ten on linear ones, 45° or 90° on an unwrapped phase.
+    const bool spans = x_high > x_low && std::isfinite(x_high - x_low);
+    if (log_x) script += decade_tics('x', x_low, x_high, axes.x_labels);
+    else if (axes.x_is_frequency && spans) script += "set xtics " + gnuplot_number(nice_step(x_high - x_low, axes.x_labels)) + "\n";
+    else if (axes.x_is_frequency) script += "set xtics auto\n";
+    if (axes.phase_unwrapped) {
+        const double span = std::fmax(y_high - y_low, 90.0);
+        const double step = span / 45.0 <= axes.y_labels ? 45.0 : 90.0 * std::ceil(span / (90.0 * axes.y_labels));
+        script += "set ytics " + gnuplot_number(step) + "\n";
+    } else if (axes.log_y && !axes.y_range_given) {
+        script += decade_tics('y', y_low, y_high, axes.y_labels);
+    } else if (!axes.y_range_given && y_high > y_low && std::isfinite(y_high - y_low)) {
+        script += "set ytics " + gnuplot_number(nice_step(y_high - y_low, axes.y_labels)) + "\n";
+    } else if (!axes.y_range_given) {
+        script += "set ytics auto\n";
+    }
     std::string clauses;
     for (const panel_curve& curve : curves) {
         if (curve.drawable == 0) continue;
@@ -313,8 +353,9 @@ std::string shared_by(const std::vector<plot_run>& runs)
     return shared;
 }
 
-std::string heading_of(const std::vector<plot_run>& runs)
+std::string heading_of(const std::vector<plot_run>& runs, const plot_options& options)
 {
+    if (!options.title.empty()) return options.title;
     std::string heading = "sdof_frf: frequency response functions";
     if (runs.size() == 1) return heading + " (" + system_of(*runs.front().data) + "; fn dashed)";
     heading += " of " + std::to_string(runs.size()) + " runs";
@@ -360,13 +401,40 @@ bode_cell cell_of(const panel_item& item, const std::vector<plot_run>& runs, con
             magnitude_label(function, options, labelled), magnitude_panel(item.function), phase_panel(item.function)};
 }
 
+// How many tick labels a panel of a cell has room for, across and up.
+struct label_room {
+    double across, up;
+};
+
+label_room room_of(const picture_geometry& geometry, double panel_height)
+{
+    const double text = geometry.text;
+    // Inside the frame: the panel less its title, its tick labels and its axis label below, and
+    // its axis label and tick labels (up to 6 characters) to the left.
+    const double area_height = panel_height - 5.0 * text;
+    const double area_width = geometry.width / geometry.columns - 8.0 * text;
+    // Across: labels of up to 5 characters (0.001, 1e+05) half a line apart; up: a line and a
+    // half apart.
+    return {most_labels(area_width, 5.0 * 0.6 * text, 0.5 * text), most_labels(area_height, text, 0.5 * text)};
+}
+
+// The user's range of a panel's magnitude: its own by name, else every panel's.
+std::optional<value_range> magnitude_range_of(const plot_options& options, const std::string& name)
+{
+    for (const auto& [panel, range] : options.magnitude_ranges)
+        if (panel == name) return range;
+    return options.magnitude_range;
+}
+
 // A magnitude panel over its phase panel, in its cell.
 void append_bode_panels(std::string& script, const std::vector<plot_run>& runs, const plot_options& options,
-                        const bode_cell& cell, double x, double y, const panel_layout& layout)
+                        const bode_cell& cell, double x, double y, const panel_layout& layout,
+                        const picture_geometry& geometry)
 {
     const bool log_x = options.log_frequency;
     const bool log_magnitude = options.magnitude == magnitude_scale::logarithmic;
     const double half = layout.height / 2.0;
+    const label_room room = room_of(geometry, geometry.row / 2.0);
 
     const panel_extent magnitude = combined_extent(runs, cell.magnitude_panel);
     place(script, {x, y + half, layout.width, half});
@@ -376,17 +444,22 @@ void append_bode_panels(std::string& script, const std::vector<plot_run>& runs, 
     script += "set ytics auto\nset format y '%g'\n";
     script += "set ylabel " + gnuplot_quoted(cell.magnitude_label) + "\n";
     if (magnitude.drawable > 0) mark_points(script, runs, cell.magnitude_panel);
-    plot_panel(script, magnitude, {log_x, log_magnitude, false, true},
+    plot_panel(script, magnitude,
+               {log_x, log_magnitude, false, true, room.across, room.up, options.frequency_range,
+                magnitude_range_of(options, cell.name), false},
                curves_of(runs, cell.magnitude_panel, " title " + gnuplot_quoted(cell.name + " " + cell.magnitude_word)));
     if (magnitude.drawable > 0) unmark_points(script, runs, cell.magnitude_panel);
 
     const panel_extent phase = combined_extent(runs, cell.phase_panel);
     place(script, {x, y, layout.width, half});
     mark_natural_frequencies(script, runs, phase);
-    script += "set title " + gnuplot_quoted(cell.title + ": phase") + "\n";
-    script += "unset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n";
-    script += "set ylabel 'phase (degrees, lag positive)'\n";
-    plot_panel(script, phase, {log_x, false, true, true},
+    // The axis label stays short enough for the smallest panel; the title says how phase counts.
+    script += "set title " + gnuplot_quoted(cell.title + ": phase, lag positive" + (options.unwrap_phase ? ", unwrapped" : "")) + "\n";
+    script += options.unwrap_phase ? "unset logscale y\n" : "unset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n";
+    script += "set ylabel 'phase (°)'\n";
+    plot_panel(script, phase,
+               {log_x, false, !options.unwrap_phase, true, room.across, room.up, options.frequency_range, std::nullopt,
+                options.unwrap_phase},
                curves_of(runs, cell.phase_panel, " title " + gnuplot_quoted(cell.name + " phase")));
     script += "set autoscale y\nset ytics auto\n";
 }
@@ -414,7 +487,7 @@ void append_nyquist_panel(std::string& script, const std::vector<plot_run>& runs
     script += "set title 'Compliance: Nyquist plot'\n";
     script += "set xlabel " + gnuplot_quoted("real part" + unit_suffix(compliance, labelled)) + "\n";
     script += "set ylabel " + gnuplot_quoted("imaginary part" + unit_suffix(compliance, labelled)) + "\n";
-    plot_panel(script, nyquist, {false, false, false, false},
+    plot_panel(script, nyquist, {false, false, false, false, 4.0, 4.0, std::nullopt, std::nullopt, false},
                curves_of(runs, nyquist_panel, " title 'compliance Nyquist'"));
     script += "set size noratio\nunset rmargin\nset xtics auto\nset ytics auto\nset xlabel 'frequency (Hz)'\n";
     script += options.log_frequency ? "set logscale x\n" : "unset logscale x\n";
@@ -438,30 +511,66 @@ void append_legend(std::string& script, const std::vector<plot_run>& runs, doubl
 
 }  // namespace
 
+picture_geometry plan_picture(const plot_options& options, std::size_t panel_cells, std::size_t run_count)
+{
+    picture_geometry geometry;
+    const int count = static_cast<int>(std::max<std::size_t>(panel_cells, 1));
+    geometry.columns = count < 4 ? count : 4;
+    geometry.rows = (count + geometry.columns - 1) / geometry.columns;
+    const bool pdf = options.format == picture_format::pdf;
+    geometry.width = options.size ? options.size->width * (pdf ? pixels_per_inch : 1.0) : default_width;
+    const double scale = geometry.width / default_width;
+    const double fonts = options.font_scale;
+    geometry.text = default_text * scale * fonts;
+    geometry.heading_text = default_heading_text * scale * fonts;
+    geometry.heading = heading_pixels * scale * fonts;
+    const bool legend = run_count > 1 && options.legend;
+    geometry.legend = (legend ? legend_pixels : bottom_pixels) * scale * fonts;
+    const double strips = geometry.heading + geometry.legend;
+    geometry.minimum_height = strips + geometry.rows * least_row * scale * std::fmax(1.0, fonts);
+    if (options.size) {
+        geometry.height = options.size->height * (pdf ? pixels_per_inch : 1.0);
+        geometry.row = (geometry.height - strips) / geometry.rows;
+    } else {
+        geometry.row = default_row * scale * std::fmax(1.0, fonts);
+        geometry.height = strips + geometry.rows * geometry.row;
+    }
+    return geometry;
+}
+
 std::string make_plot_script(const std::vector<plot_run>& runs, const plot_options& options, picture_units labelled,
                              const std::string& picture_path)
 {
     // The cells in rows of at most four; a comparison keeps a strip at the bottom for its legend.
     const std::vector<panel_item> items = options.panels;
     const int count = static_cast<int>(items.size());
-    const int columns = count < 4 ? count : 4;
-    const int rows = (count + columns - 1) / columns;
-    const double height = static_cast<double>(row_height * rows);
-    std::string script = gnuplot_terminal(options.format, picture_width, row_height * rows, text_size, 9 * rows);
+    const picture_geometry geometry = plan_picture(options, items.size(), runs.size());
+    const int columns = geometry.columns, rows = geometry.rows;
+    const double height = geometry.height;
+    const int text_size = static_cast<int>(std::lround(geometry.text));
+    std::string script =
+        options.format == picture_format::pdf
+            ? gnuplot_pdf_terminal(geometry.width / pixels_per_inch, geometry.height / pixels_per_inch,
+                                   static_cast<int>(std::lround(8.0 * geometry.width / default_width * options.font_scale)))
+            : gnuplot_terminal(options.format, static_cast<int>(std::lround(geometry.width)),
+                               static_cast<int>(std::lround(geometry.height)), text_size, 9 * rows);
     script += "set encoding utf8\n";
     script += "set output " + gnuplot_quoted(picture_path) + "\n";
     for (std::size_t run = 0; run < runs.size(); ++run)
         for (int panel = 0; panel < panel_count; ++panel)
             append_data_block(script, data_block_name(run, runs.size(), panel), runs[run].data->curves[panel]);
 
-    const int title_size = options.format == picture_format::pdf ? 10 : heading_size;
-    script += "set multiplot title " + gnuplot_quoted(heading_of(runs)) + " font 'sans," + std::to_string(title_size) + "'\n";
-    script += "set grid\nset key off\nset xlabel 'frequency (Hz)'\n";
+    const int title_size = options.format == picture_format::pdf
+                               ? static_cast<int>(std::lround(10.0 * geometry.width / default_width * options.font_scale))
+                               : static_cast<int>(std::lround(geometry.heading_text));
+    script += "set multiplot title " + gnuplot_quoted(heading_of(runs, options)) + " font 'sans," + std::to_string(title_size) + "'\n";
+    script += options.minor_grid ? "set mxtics\nset mytics\nset grid xtics ytics mxtics mytics\n" : "set grid\n";
+    script += "set key off\nset xlabel 'frequency (Hz)'\n";
     // '%g' keeps decade labels short at any step (1e-05, 0.0001, …), so they never run together.
     script += options.log_frequency ? "set logscale x\nset format x '%g'\n" : "unset logscale x\n";
 
     const bool comparison = runs.size() > 1;
-    const double top = 1.0 - heading_pixels / height, bottom = (comparison ? legend_pixels : bottom_pixels) / height;
+    const double top = 1.0 - geometry.heading / height, bottom = geometry.legend / height;
     const panel_layout layout{columns, 1.0 / columns, (top - bottom) / rows, top};
     for (int item = 0; item < count; ++item) {
         const double x = (item % columns) * layout.width;
@@ -470,9 +579,11 @@ std::string make_plot_script(const std::vector<plot_run>& runs, const plot_optio
             append_nyquist_panel(script, runs, options, labelled, x, y, layout);
         else
             append_bode_panels(script, runs, options, cell_of(items[static_cast<std::size_t>(item)], runs, options, labelled),
-                               x, y, layout);
+                               x, y, layout, geometry);
     }
-    if (comparison) append_legend(script, runs, legend_pixels / height, options.format == picture_format::pdf ? 8 : text_size);
+    if (comparison && options.legend)
+        append_legend(script, runs, geometry.legend / height,
+                      options.format == picture_format::pdf ? static_cast<int>(std::lround(8.0 * options.font_scale)) : text_size);
     script += "unset multiplot\n";
     return script;
 }

@@ -41,6 +41,9 @@ bool read_run_description(const std::string& path, run_description& description)
         description.points = grid.at("points").get<std::size_t>();
         description.from = number_or_none(grid.at("from_hz"));
         description.to = number_or_none(grid.at("to_hz"));
+        const std::string kind = grid.at("kind").get<std::string>();
+        description.logarithmic_grid = kind == "points_per_decade" ||
+                                       (kind == "frequencies" && description.from > 0.0 && description.to > 100.0 * description.from);
         description.csv = json.at("csv").is_null() ? std::string() : json.at("csv").get<std::string>();
         for (const nlohmann::json& file : json.at("files")) description.files.push_back(file.get<std::string>());
         if (json.contains("excitation") && json.at("excitation").is_object()) {

@@ -20,6 +20,7 @@ struct run_description {
     double damping_ratio = 0.0;      // NaN where the damping is given as a loss factor
     double loss_factor = 0.0;        // NaN unless the damping is given as a loss factor
     std::size_t points = 0;
+    bool logarithmic_grid = false;  // points per decade, or a list over more than two decades
     double from = 0.0;  // the first and the last point of the grid
     double to = 0.0;
     std::string csv;    // the table as its run named it; empty when it wrote none

@@ -12,6 +12,18 @@ picture_format picture_format_of(std::string_view path)
     return picture_format::svg;
 }
 
+std::optional<picture_format> picture_format_named(std::string_view path)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    std::string extension;
+    for (char c : path.substr(dot + 1)) extension += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (extension == "svg") return picture_format::svg;
+    if (extension == "png") return picture_format::png;
+    if (extension == "pdf") return picture_format::pdf;
+    return std::nullopt;
+}
+
 std::string gnuplot_terminal(picture_format format, int width, int height, int text_size, int pdf_height_cm)
 {
     const std::string size = std::to_string(width) + "," + std::to_string(height);
@@ -54,6 +66,23 @@ std::string axis_style_number(double value)
 {
     char text[32];
     return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 4).ptr);
+}
+
+double nice_step(double span, double most_intervals)
+{
+    if (!(span > 0.0) || !std::isfinite(span) || !(most_intervals >= 1.0)) return span;
+    double decade = std::pow(10.0, std::floor(std::log10(span / most_intervals)));
+    for (;;) {
+        for (double multiple : {1.0, 2.0, 5.0})
+            if (span / (multiple * decade) <= most_intervals) return multiple * decade;
+        decade *= 10.0;
+    }
+}
+
+std::string gnuplot_pdf_terminal(double width_inches, double height_inches, int text_points)
+{
+    return "set terminal pdfcairo size " + gnuplot_number(width_inches) + "in," + gnuplot_number(height_inches) +
+           "in noenhanced font 'sans," + std::to_string(text_points) + "'\n";
 }
 
 double tick_step_for(double span)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,16 @@ enum class picture_format { svg, png, pdf };
 // The format a picture's name asks for: .png and .pdf, SVG otherwise.
 picture_format picture_format_of(std::string_view path);
 
+// The format a picture's name asks for: .svg, .png or .pdf in any letter case; nothing for any
+// other name, which no picture is written under.
+std::optional<picture_format> picture_format_named(std::string_view path);
+
 // "set terminal …": `width` × `height` pixels with fonts of `text_size` for SVG and PNG
 // (white, no enhanced text: names appear as they are); PDF 25 cm wide and `pdf_height_cm`
 // high, with text of 8 points.
 std::string gnuplot_terminal(picture_format format, int width, int height, int text_size, int pdf_height_cm);
+// A PDF page of the size given in inches, its text `text_points` points.
+std::string gnuplot_pdf_terminal(double width_inches, double height_inches, int text_points);
 
 // A number as data or a command takes it: the shortest text that reads back as the same double,
 // NaN for what is not finite (gnuplot leaves such a point out).
@@ -30,5 +37,9 @@ std::string axis_style_number(double value);
 
 // A tick step of 1, 2 or 5 times a power of ten that gives two or three ticks over `span`.
 double tick_step_for(double span);
+
+// The smallest step of 1, 2 or 5 times a power of ten that cuts `span` into at most
+// `most_intervals` intervals: ticks that leave room for their labels.
+double nice_step(double span, double most_intervals);
 
 }  // namespace sdof_frf

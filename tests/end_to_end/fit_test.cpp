@@ -434,6 +434,11 @@ TEST_F(fit_command, a_picture_of_the_fit_and_outputs_that_follow_links)
     const std::string with_units = file_contents(path("units.svg"));
     for (const char* label : {"magnitude (m/N)", "real part (m/N)", "imaginary part (m/N)", "frequency (Hz)"})
         EXPECT_NE(with_units.find(label), std::string::npos) << label;
+    // A name of no picture format of ours is refused before anything is written under it.
+    const program_run jpeg = fit("--function compliance --plot fit.jpg --quiet run/t.csv");
+    EXPECT_EQ(jpeg.exit_status, 2);
+    EXPECT_NE(jpeg.standard_error.find("--plot fit.jpg: the picture's name ends in .svg, .png or .pdf"), std::string::npos);
+    EXPECT_FALSE(fs::exists(path("fit.jpg")));
 }
 
 // A sharp mode on a coarse grid: the model is drawn as a curve of its own, 20 points a

@@ -165,7 +165,7 @@ picture read_picture(const std::string& path)
 
 std::vector<std::string> panel_titles(const picture& found)
 {
-    static const std::regex panel_title(".*: (magnitude|amplitude|phase|Nyquist plot)");
+    static const std::regex panel_title(".*: (magnitude|amplitude|phase, lag positive|Nyquist plot)");
     std::vector<std::string> titles;
     for (const std::string& text : found.texts)
         if (std::regex_match(text, panel_title)) titles.push_back(text);
@@ -179,7 +179,7 @@ std::vector<std::string> expected_panel_titles()
         if (!is_force_function(each)) continue;
         const transfer_function_entry& function = entry_of(each);
         titles.push_back(std::string(function.title) + ": magnitude");
-        titles.push_back(std::string(function.title) + ": phase");
+        titles.push_back(std::string(function.title) + ": phase, lag positive");
     }
     titles.push_back("Compliance: Nyquist plot");
     return titles;
@@ -1044,8 +1044,8 @@ TEST_F(plot_folder, the_panels_asked_for_in_their_order_and_the_picture_s_format
     ASSERT_EQ(plot.status, 0) << plot.error;
     picture found = read_picture(path("sdof_frf_plots.svg"));
     EXPECT_EQ(panel_titles(found), (std::vector<std::string>{"Compliance: Nyquist plot", "Mobility: magnitude",
-                                                             "Mobility: phase", "Compliance: magnitude",
-                                                             "Compliance: phase"}));
+                                                             "Mobility: phase, lag positive", "Compliance: magnitude",
+                                                             "Compliance: phase, lag positive"}));
     EXPECT_EQ(found.curves.size(), 5u);
     // Three cells side by side: the Nyquist plot left of the mobility panels.
     EXPECT_LT(found.curves[0].right, found.curves[1].left);
@@ -1064,8 +1064,9 @@ TEST_F(plot_folder, the_panels_asked_for_in_their_order_and_the_picture_s_format
         return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
                (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
     };
+    // Two rows of 650 with the heading's strip above and a margin below.
     EXPECT_EQ(big_endian(16), 1800);
-    EXPECT_EQ(big_endian(20), 1300);
+    EXPECT_EQ(big_endian(20), 1378);
     ASSERT_EQ(run_plot({"--output", path("picture.pdf"), folder}).status, 0);
     EXPECT_TRUE(file_contents(path("picture.pdf")).starts_with("%PDF-"));
 }
@@ -1131,10 +1132,10 @@ TEST_F(comparison, the_responses_to_a_stated_excitation_are_panels_and_the_chara
     // Every function and every response the run holds, each a magnitude over a phase, then the
     // compliance's Nyquist plot.
     EXPECT_EQ(panel_titles(found),
-              (std::vector<std::string>{"Compliance: magnitude", "Compliance: phase", "Transmissibility: magnitude",
-                                        "Transmissibility: phase", "Displacement: amplitude", "Displacement: phase",
-                                        "Velocity: amplitude", "Velocity: phase", "Acceleration: amplitude",
-                                        "Acceleration: phase", "Transmitted force: amplitude", "Transmitted force: phase",
+              (std::vector<std::string>{"Compliance: magnitude", "Compliance: phase, lag positive", "Transmissibility: magnitude",
+                                        "Transmissibility: phase, lag positive", "Displacement: amplitude", "Displacement: phase, lag positive",
+                                        "Velocity: amplitude", "Velocity: phase, lag positive", "Acceleration: amplitude",
+                                        "Acceleration: phase, lag positive", "Transmitted force: amplitude", "Transmitted force: phase, lag positive",
                                         "Compliance: Nyquist plot"}));
     for (const std::string label : {"amplitude (dB re 1 m)", "amplitude (dB re 1 m/s)", "amplitude (dB re 1 m/s²)",
                                      "amplitude (dB re 1 N)"})
@@ -1153,6 +1154,173 @@ TEST_F(comparison, the_responses_to_a_stated_excitation_are_panels_and_the_chara
     ASSERT_EQ(run_plot({"--output", path("machine_plain.svg"), machine}).status, 0);
     for (const std::string& text : read_picture(path("machine_plain.svg")).texts)
         EXPECT_EQ(text.find("largest"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A text of an SVG picture as gnuplot places it, and the box it covers: a character of sans
+// text about 0.6 of the font's size wide, the line from 0.8 of it above the baseline to 0.25
+// below; a text turned by −90° runs upward from its anchor.
+struct text_box {
+    std::string text;
+    double left, right, top, bottom;
+};
+
+std::vector<text_box> text_boxes(const std::string& svg)
+{
+    static const std::regex placed(
+        R"re(<g transform="translate\(([-0-9.]+),([-0-9.]+)\)( rotate\(-90\))?"[^>]*font-size="([0-9.]+)"\s*text-anchor="([a-z]+)"[^>]*>\s*<text>([^<]*)</text>)re");
+    std::vector<text_box> boxes;
+    for (auto match = std::sregex_iterator(svg.begin(), svg.end(), placed); match != std::sregex_iterator(); ++match) {
+        const std::string text = (*match)[6];
+        if (text.empty()) continue;
+        std::size_t characters = 0;
+        for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+        const double x = std::stod((*match)[1]), y = std::stod((*match)[2]), size = std::stod((*match)[4]);
+        const double length = 0.6 * size * static_cast<double>(characters);
+        const std::string anchor = (*match)[5];
+        const double start = anchor == "start" ? 0.0 : anchor == "middle" ? -length / 2.0 : -length;
+        if ((*match)[3].matched)  // upward: along −y
+            boxes.push_back({text, x - 0.8 * size, x + 0.25 * size, y - start - length, y - start});
+        else
+            boxes.push_back({text, x + start, x + start + length, y - 0.8 * size, y + 0.25 * size});
+    }
+    return boxes;
+}
+
+bool overlap(const text_box& a, const text_box& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TEST_F(comparison, at_every_panel_count_no_two_texts_overlap_and_every_text_lies_inside_the_picture)
+{
+    // Every function, so that --panels can ask for up to 11 (21 plotting areas); two runs, so
+    // that the legend is there too.
+    const std::string every = "nd_compliance,compliance,dynamic_stiffness,mobility,mechanical_impedance,accelerance,"
+                              "apparent_mass,transmissibility,relative_motion,relative_displacement_per_base_acceleration";
+    const std::string a = make_run("a", "--mass 1 --stiffness 1000 --damping-ratio 0.02 --points-per-decade 40 --from 0.01 "
+                                        "--to 1000 --functions " + every);
+    const std::string b = make_run("b", "--mass 2 --stiffness 1000 --damping-ratio 0.3 --points-per-decade 40 --from 0.01 "
+                                        "--to 1000 --functions " + every);
+    std::vector<std::string> names;
+    for (std::string_view list = every;;) {
+        const std::size_t comma = list.find(',');
+        names.emplace_back(list.substr(0, comma));
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    names.emplace_back("nyquist");
+    int pictures = 0;
+    for (std::size_t count = 1; count <= names.size(); ++count) {
+        std::string panels;
+        for (std::size_t i = 0; i < count; ++i) panels += (i ? "," : "") + names[i];
+        for (const char* magnitude : {"db", "log"}) {
+            for (const char* frequency : {"--linear-frequency", "--log-frequency"}) {
+                const std::string where = std::to_string(count) + " panels, --magnitude " + magnitude + " " + frequency;
+                const std::string output = path("picture.svg");
+                command_run plot = run_plot({"--panels", panels, "--magnitude", magnitude, frequency, "--output", output, a, b});
+                ASSERT_EQ(plot.status, 0) << where << ": " << plot.error;
+                const std::string svg = file_contents(output);
+                const std::vector<text_box> boxes = text_boxes(svg);
+                ASSERT_GT(boxes.size(), 10u) << where;
+                std::smatch view;
+                ASSERT_TRUE(std::regex_search(svg, view, std::regex(R"re(viewBox="0 0 ([0-9.]+) ([0-9.]+)")re"))) << where;
+                for (std::size_t i = 0; i < boxes.size(); ++i) {
+                    const text_box& box = boxes[i];
+                    EXPECT_TRUE(box.left >= 0.0 && box.right <= std::stod(view[1]) && box.top >= 0.0 &&
+                                box.bottom <= std::stod(view[2]))
+                        << where << ": \"" << box.text << "\" leaves the picture";
+                    for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                        EXPECT_FALSE(overlap(box, boxes[j]))
+                            << where << ": \"" << box.text << "\" at " << box.left << "," << box.top << " and \""
+                            << boxes[j].text << "\" at " << boxes[j].left << "," << boxes[j].top;
+                }
+                ++pictures;
+            }
+        }
+    }
+    EXPECT_EQ(pictures, 44);
+}
+
+}  // namespace
+
+namespace {
+
+// The viewBox of an SVG picture: its width and height.
+std::pair<double, double> svg_size(const std::string& path)
+{
+    const std::string svg = file_contents(path);
+    std::smatch view;
+    if (!std::regex_search(svg, view, std::regex(R"re(viewBox="0 0 ([0-9.]+) ([0-9.]+)")re"))) return {0.0, 0.0};
+    return {std::stod(view[1]), std::stod(view[2])};
+}
+
+TEST_F(comparison, the_user_s_title_labels_ranges_size_and_format_and_only_what_can_be_drawn)
+{
+    const std::string log_run = make_run("log", "--mass 1 --stiffness 1000 --damping-ratio 0.05 --points-per-decade 50 "
+                                                "--from 0.1 --to 100 --functions compliance,transmissibility");
+    const std::string step_run = make_run("step", "--mass 1 --stiffness 1000 --damping-ratio 0.05 --step 0.1");
+    // Words as written, a range of each axis, a size, a minor grid, no legend.
+    command_run plot = run_plot({"--title", "Mount A, 50 % rubber", "--label", "logarithmic grid", "--label", "step grid",
+                                 "--panels", "compliance", "--frequency-range", "1:20", "--magnitude-range", "compliance=1e-5:1e-2",
+                                 "--size", "1200x700", "--grid", "--no-legend", "--linear-frequency", "--output",
+                                 path("words.svg"), log_run, step_run});
+    ASSERT_EQ(plot.status, 0) << plot.error;
+    const picture words = read_picture(path("words.svg"));
+    EXPECT_EQ(count_of(words.texts, "Mount A, 50 % rubber"), 1);
+    EXPECT_EQ(count_of(words.texts, "logarithmic grid: fn 5.033 Hz, ζ 0.05"), 0);  // no legend
+    EXPECT_EQ(svg_size(path("words.svg")), (std::pair<double, double>{1200.0, 700.0}));
+    // The frequency axis from 1 to 20 Hz, the magnitude's from 1e-5 to 1e-2 m/N.
+    for (const char* tick : {" 20", "1e-05", "0.01"}) EXPECT_GE(count_of(words.texts, tick), 1) << tick;
+    for (const char* tick : {" 0", " 25", "1e-06", "0.1"}) EXPECT_EQ(count_of(words.texts, tick), 0) << tick;
+    ASSERT_EQ(run_plot({"--label", "A", "--label", "B", "--panels", "compliance", "--output", path("labels.svg"), log_run,
+                        step_run}).status, 0);
+    EXPECT_EQ(count_of(read_picture(path("labels.svg")).texts, "A: fn 5.033 Hz, ζ 0.05"), 1);
+    // A logarithmic grid is drawn on a logarithmic axis unless told; a step grid on a linear one.
+    ASSERT_EQ(run_plot({"--output", path("log.svg"), log_run}).status, 0);
+    ASSERT_EQ(run_plot({"--linear-frequency", "--output", path("linear.svg"), log_run}).status, 0);
+    const picture logarithmic = read_picture(path("log.svg")), linear = read_picture(path("linear.svg"));
+    EXPECT_GE(count_of(logarithmic.texts, "10"), 4);  // a decade under each of the four Bode panels
+    EXPECT_EQ(count_of(logarithmic.texts, " 40"), 0);
+    EXPECT_GE(count_of(linear.texts, " 40"), 4);
+    // An unwrapped phase runs on past ±180° in steps of 45° or 90°.
+    ASSERT_EQ(run_plot({"--unwrap-phase", "--panels", "compliance", "--output", path("unwrapped.svg"), step_run}).status, 0);
+    EXPECT_GE(count_of(read_picture(path("unwrapped.svg")).texts, "Compliance: phase, lag positive, unwrapped"), 1);
+    // A size too small for the panels is refused with the smallest that fits; at the default
+    // width every row of two panels needs 600 pixels.
+    command_run small = run_plot({"--size", "1800x500", "--panels", "compliance,mobility,accelerance,nyquist,"
+                                  "dynamic_stiffness", "--output", path("small.svg"), step_run});
+    EXPECT_EQ(small.status, 2);
+    EXPECT_NE(small.error.find("the smallest that fits is 1800x1278"), std::string::npos) << small.error;
+    // A panel a run lacks: refused, or drawn for the others and said.
+    command_run lacking = run_plot({"--panels", "transmissibility", "--output", path("lacking.svg"), log_run, step_run});
+    EXPECT_EQ(lacking.status, 1);
+    EXPECT_EQ(lacking.error, "sdof_frf_plot: " + step_run +
+                                 " holds no transmissibility for the panel --panels asks for (--skip-missing draws the others)\n");
+    EXPECT_FALSE(fs::exists(path("lacking.svg")));
+    command_run skipping =
+        run_plot({"--skip-missing", "--panels", "transmissibility", "--output", path("lacking.svg"), log_run, step_run});
+    EXPECT_EQ(skipping.status, 0) << skipping.error;
+    EXPECT_EQ(skipping.error, "sdof_frf_plot: note: " + step_run +
+                                  " is left out of the transmissibility panel: it holds no transmissibility\n");
+    // Names of no format of ours are never written; standard output takes --format.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--output", path("picture.jpg"), step_run},
+          std::vector<std::string>{"--output", path("picture.svg"), "--format", "png", step_run},
+          std::vector<std::string>{"--size", "10x", step_run}, std::vector<std::string>{"--frequency-range", "5:1", step_run},
+          std::vector<std::string>{"--magnitude-range", "speed=1:2", step_run},
+          std::vector<std::string>{"--label", "one", "--label", "two", step_run},
+          std::vector<std::string>{"--font-scale", "4", step_run}}) {
+        command_run refused = run_plot(arguments);
+        EXPECT_EQ(refused.status, 2) << arguments[1] << ": " << refused.error;
+        EXPECT_FALSE(fs::exists(path("picture.jpg")));
+    }
+    command_run png = run_plot({"--format", "png", "--output", "-", step_run});
+    ASSERT_EQ(png.status, 0) << png.error;
+    EXPECT_EQ(png.output.substr(1, 3), "PNG");
 }
 
 }  // namespace

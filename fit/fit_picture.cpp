@@ -69,11 +69,6 @@ std::vector<double> model_frequencies(const fit_result& fit)
 }
 
 // A value and its error for a title: the value to the error's second digit, 7 at most.
-std::string with_error(double value, double error)
-{
-    const std::optional<int> digits = digits_to_second_of(value, error);
-    return text_with_digits(value, digits ? std::clamp(*digits, 2, 7) : 4) + " ± " + text_with_digits(error, 2);
-}
 
 }  // namespace
 
@@ -103,8 +98,8 @@ bool draw_fit_picture(const fit_options& options, const measured_frf& measured, 
                              : unit_needs_no_system(function) ? std::string(function.metric_unit) : std::string();
     const std::string magnitude_label = unit.empty() || unit == "–" ? "magnitude" : "magnitude (" + unit + ")";
     script += "set multiplot title " +
-              gnuplot_quoted("sdof_frf_fit: fn " + with_error(fit.natural_frequency.value, fit.natural_frequency.standard_error) +
-                             " Hz, ζ " + with_error(fit.damping_ratio.value, fit.damping_ratio.standard_error) + " (" +
+              gnuplot_quoted("sdof_frf_fit: fn " + value_with_error(fit.natural_frequency.value, fit.natural_frequency.standard_error) +
+                             " Hz, ζ " + value_with_error(fit.damping_ratio.value, fit.damping_ratio.standard_error) + " (" +
                              std::string(function.name) + " in " + shown_as_text(options.input) + ")") +
               " font 'sans,20'\n";
     script += "set grid\nset key below horizontal\nset bmargin 6\nset lmargin 14\nset xlabel 'frequency (Hz)'\n";

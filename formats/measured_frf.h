@@ -38,9 +38,10 @@ enum class phase_convention { angle, lag };
 void complex_from_pair(value_form form, phase_unit unit, phase_convention convention, double first, double second,
                        double& real, double& imag);
 
-// How a reading ended: read, refused as bad input (exit 1), or refused as a command line that
-// cannot work with this input (exit 2).
-enum class reading_outcome { read, bad_input, bad_command_line };
+// How a reading ended: read, refused as bad input, or refused as a command line that cannot
+// work with this input; each valued as the exit status of its command.
+enum class reading_outcome { read = 0, bad_input = 1, bad_command_line = 2 };
+constexpr int exit_status_of(reading_outcome outcome) { return static_cast<int>(outcome); }
 
 // The columns of a table to take: each a 1-based number or a header name; empty for the
 // default (the first three columns; with a function whose NAME_real and NAME_imag the header

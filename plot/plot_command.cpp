@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "stream/gnuplot_run.h"
+#include "fitting/frf_fit.h"
+#include "formats/measured_input.h"
+#include "plot/measured_overlay.h"
 #include "plot/picture_output.h"
 #include "plot/plot_data.h"
 #include "plot/plot_script.h"
@@ -130,7 +133,7 @@ bool check_panels(const plot_options& options, const std::vector<plot_run>& runs
         bool any = false;
         for (const plot_run& run : runs) any = any || holds(*run.data, item);
         for (const plot_run& run : runs) {
-            if (holds(*run.data, item)) continue;
+            if (run.drawn_as != plot_run::kind::run || holds(*run.data, item)) continue;
             if (!options.skip_missing || !any) {
                 report_error(errors, {shown_safely(run.folder), " holds no ", panel_name(item), " for the panel --panels asks for",
                                       options.skip_missing ? " (nor does any other run)" : " (--skip-missing draws the others)"});
@@ -151,6 +154,49 @@ bool logarithmic_frequency(const plot_options& options, const std::vector<std::u
     for (const auto& reader : readers)
         if (!reader->description || !reader->description->logarithmic_grid) return false;
     return true;
+}
+
+// The measurement of --measured (and the model --fit fits to it) as runs of their own, drawn
+// as points and a dashed line. The exit status of a refusal after its message, or 0.
+int add_measurement(const plot_options& options, picture_units labelled, std::vector<plot_run>& runs, const error_channel& errors)
+{
+    measured_frf measured;
+    value_form form = value_form::real_imag;
+    const reading_outcome outcome = read_measured_input(
+        *options.measured,
+        [&](std::initializer_list<std::string_view> parts) { report_usage_error(plot_command_spec(), errors, parts); },
+        measured, form, errors);
+    if (outcome != reading_outcome::read) return exit_status_of(outcome);
+    const transfer_function function = *measured.function;
+    // Into the picture's units where the measurement's own labels tell another system.
+    double factor = 1.0;
+    if (labelled && measured.unit_system && *measured.unit_system != *labelled) {
+        const double to_metric = metric_factor(entry_of(function).of);
+        factor = *labelled == units::metric ? to_metric : 1.0 / to_metric;
+    }
+    const plot_axes axes{options.log_frequency, options.magnitude, false, options.unwrap_phase};
+    std::string name = options.measured->input == "-" ? "standard input" : options.measured->input;
+    if (measured.record) name += ", record " + std::to_string(*measured.record);
+    plot_run points{name, std::make_unique<plot_data>(), "", plot_run::kind::measured, "measured: " + name};
+    collect_measured_data(measured, axes, factor, *points.data);
+    runs.push_back(std::move(points));
+    if (!options.fit) return exit_success;
+    if (!is_force_function(function)) {
+        report_error(errors, {shown_safely(name), " holds ", entry_of(function).name,
+                              ", a function of the base's motion: --fit fits the functions of a force on the mass"});
+        return exit_failure;
+    }
+    const fit_result fit = fit_frf({measured.frequency, measured.real, measured.imag},
+                                   {function, std::nullopt, std::nullopt, false, fit_weighting::uniform, fit_error_kind::standard});
+    if (!fit.failure.empty()) {
+        report_error(errors, {shown_safely(name), ": ", fit.failure});
+        return exit_failure;
+    }
+    for (const std::string& warning : fit.warnings) report_error(errors, {"warning: ", shown_safely(name), ": ", warning});
+    plot_run model{"fit", std::make_unique<plot_data>(), "", plot_run::kind::fitted, fitted_legend(fit)};
+    collect_fitted_data(fit, function, measured.frequency.front(), measured.frequency.back(), axes, factor, *model.data);
+    runs.push_back(std::move(model));
+    return exit_success;
 }
 
 }  // namespace
@@ -191,13 +237,23 @@ int run_plot_command(const plot_options& options, const error_channel& errors)
     bool read = true;
     for (std::size_t i = 0; i < readers.size(); ++i) {
         const std::string& name = options.labels.empty() ? options.folders[i] : options.labels[i];
-        runs.push_back({name, std::make_unique<plot_data>(), units.notes[i]});
+        runs.push_back({name, std::make_unique<plot_data>(), units.notes[i], plot_run::kind::run, ""});
         read = read && collect_plot_data(*readers[i],
                                          {drawn.log_frequency, options.magnitude, options.mark_points, options.unwrap_phase},
                                          units.factors[i], *runs.back().data, errors);
         close_run(*readers[i]);
     }
-    if (!read || !check_panels(options, runs, errors)) {
+    if (!read) {
+        discard_replaced_output(picture);
+        return exit_failure;
+    }
+    if (options.measured) {
+        if (const int refused = add_measurement(drawn, units.labelled, runs, errors)) {
+            discard_replaced_output(picture);
+            return refused;
+        }
+    }
+    if (!check_panels(options, runs, errors)) {
         discard_replaced_output(picture);
         return exit_failure;
     }

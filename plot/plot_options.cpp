@@ -1,6 +1,7 @@
 #include "plot/plot_options.h"
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 
 #include "stream/message_text.h"
@@ -55,6 +56,22 @@ constexpr std::array plot_option_specs = {
     option_spec{"--font-scale", option_value::word, "F", "every text F times its size (0.5 to 3)"},
     option_spec{"--grid", option_value::none, "", "minor grid lines beside the major ones"},
     option_spec{"--no-legend", option_value::none, "", "no legend of the runs"},
+    option_spec{"--measured", option_value::path, "FILE",
+                "also a measured frequency response, as points over the runs in\n"
+                "the panels of its function: a table, a result file, a universal\n"
+                "file's record or a MATLAB file's variables, read as sdof_frf_fit\n"
+                "reads them (\"-\": standard input)",
+                true},
+    option_spec{"--record", option_value::word, "N", "the universal file's dataset-58 record to draw (from 1)"},
+    option_spec{"--columns", option_value::word, "F,RE,IM",
+                "the table's columns of frequency and values, by number or name"},
+    option_spec{"--form", option_value::word, "real-imag|magnitude-phase|db-phase",
+                "what the table's two value columns hold (default: by their names)"},
+    option_spec{"--measured-function", option_value::word, "NAME",
+                "the function the measurement is, where its file does not tell"},
+    option_spec{"--fit", option_value::none, "",
+                "also the model sdof_frf_fit fits to the measurement, dashed, with\n"
+                "fn and zeta and their standard errors in the legend"},
     option_spec{"--format", option_value::word, "svg|png|pdf",
                 "the picture's format where --output is \"-\" (default svg)"},
     option_spec{"--output", option_value::path, "FILE",
@@ -71,6 +88,8 @@ const command_spec plot_spec{
     "              [--unwrap-phase] [--title TEXT] [--label TEXT]...\n"
     "              [--frequency-range LO:HI] [--magnitude-range [NAME=]LO:HI]...\n"
     "              [--size WxH] [--font-scale F] [--grid] [--no-legend]\n"
+    "              [--measured FILE [--record N] [--columns F,RE,IM] [--form FORM]\n"
+    "               [--measured-function NAME] [--fit]]\n"
     "              [--format svg|png|pdf] [--output FILE] [RUN...]\n"
     "sdof_frf_plot --help | --version",
     "Reads the result files that sdof_frf (or sdof_frf_run) wrote into a folder (RUN; the\n"
@@ -188,6 +207,8 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
     if (line.verdict != command_line_verdict::run) return line.verdict;
     picture_format format_asked = picture_format::svg;
     bool format_given = false;
+    measured_request measured;
+    measured.function_option = "--measured-function";
     for (const given_option& given : line.options) {
         const std::string_view name = given.option->name;
         bool read = true;
@@ -249,6 +270,42 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
                 read = false;
             }
             if (read) options.font_scale = *scale;
+        } else if (name == "--measured") {
+            measured.input = given.value;
+        } else if (name == "--record") {
+            std::optional<double> record;
+            read = read_option_number(plot_spec, given, number_range::positive, record, errors);
+            if (read && (*record != std::floor(*record) || *record > 1e9)) {
+                report_usage_error(plot_spec, errors, {"--record takes a whole number from 1, not \"", shown_safely(given.value), "\""});
+                read = false;
+            }
+            if (read) measured.record = static_cast<int>(*record);
+        } else if (name == "--columns") {
+            const std::string_view text = given.value;
+            const std::size_t first = text.find(','), second = first == std::string_view::npos ? first : text.find(',', first + 1);
+            if (second == std::string_view::npos || text.find(',', second + 1) != std::string_view::npos || first == 0 ||
+                second == first + 1 || second + 1 == text.size()) {
+                report_usage_error(plot_spec, errors, {"--columns takes F,RE,IM, not \"", shown_safely(text), "\""});
+                read = false;
+            } else {
+                measured.table.columns = {std::string(text.substr(0, first)), std::string(text.substr(first + 1, second - first - 1)),
+                                          std::string(text.substr(second + 1))};
+            }
+        } else if (name == "--form") {
+            read = choose_word<value_form, 3>(plot_spec, given,
+                                              {{{"real-imag", value_form::real_imag},
+                                                {"magnitude-phase", value_form::magnitude_phase},
+                                                {"db-phase", value_form::db_phase}}},
+                                              measured.table.form, errors);
+        } else if (name == "--measured-function") {
+            transfer_function function = transfer_function::compliance;
+            read = function_named(given.value, function);
+            if (!read)
+                report_usage_error(plot_spec, errors, {"--measured-function takes the name of a function, not \"",
+                                                       shown_safely(given.value), "\""});
+            measured.function = function;
+        } else if (name == "--fit") {
+            options.fit = true;
         } else if (name == "--format") {
             read = choose_word<picture_format, 3>(
                 plot_spec, given,
@@ -264,7 +321,24 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
         }
         if (!read) return command_line_verdict::refused;
     }
+    if (!measured.input.empty()) {
+        measured.unit_system = options.unit_system;
+        options.measured = measured;
+    } else {
+        for (std::string_view option : {"--record", "--columns", "--form", "--measured-function", "--fit"})
+            if (find_option(line, option)) {
+                report_usage_error(plot_spec, errors, {option, " goes with --measured"});
+                return command_line_verdict::refused;
+            }
+    }
     options.folders = line.operands;
+    const std::size_t overlays = options.measured ? (options.fit ? 2 : 1) : 0;
+    if (overlays > 0 && options.folders.size() + overlays > largest_run_count) {
+        report_usage_error(plot_spec, errors, {"at most ", std::to_string(largest_run_count - overlays),
+                                               " folders can be compared beside a measurement", options.fit ? " and its fit" : "",
+                                               ", not ", std::to_string(options.folders.size())});
+        return command_line_verdict::refused;
+    }
     if (options.folders.size() > largest_run_count) {
         report_usage_error(plot_spec, errors, {"at most ", std::to_string(largest_run_count),
                                                " folders can be compared in one picture, not ",

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/measured_input.h"
 #include "options/command_line.h"
 #include "results/function_catalogue.h"
 #include "results/response_catalogue.h"
@@ -67,6 +68,10 @@ struct plot_options {
     bool legend = true;
     bool unwrap_phase = false;
     bool skip_missing = false;         // a panel a run lacks leaves that run out of it, said
+    // A measurement drawn over the runs (--measured with --record, --columns, --form and
+    // --measured-function), and the model sdof_frf_fit fits to it (--fit).
+    std::optional<measured_request> measured;
+    bool fit = false;
 };
 
 // sdof_frf_plot's command line: its options, its synopsis and its --help, in one place.

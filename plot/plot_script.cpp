@@ -172,6 +172,15 @@ std::string decade_tics(char axis, double low, double high, double most_labels)
     return std::string("set ") + axis + "tics 1e" + std::to_string(static_cast<int>(every)) + "\n";
 }
 
+// The intervals to cut an axis's data span into for `labels` labels: a range of the user's is
+// the span itself; one gnuplot finds widens to the next tick at either end, an interval more
+// each, so two fewer are asked for (one where there is room for three labels or fewer).
+double intervals_for(double labels, bool fixed)
+{
+    if (fixed) return std::fmax(1.0, labels - 1.0);
+    return std::fmax(1.0, labels - (labels > 3.0 ? 2.0 : 1.0));
+}
+
 struct panel_axes {
     bool log_x;
     bool log_y;
@@ -189,7 +198,12 @@ struct panel_curve {
     std::string block;
     std::size_t drawable;
     std::string style;
+    std::string how;  // how it is drawn where not as lines: " with points ..."
 };
+
+// How a measurement and a fitted model are drawn: points, and a dashed line.
+constexpr const char* measured_points = " with points pointtype 7 pointsize 0.45";
+constexpr const char* fitted_line = " with lines dashtype 2 linewidth 2";
 
 // The curves of a panel, each run's that has something to draw; or what stands in their place
 // when none has anything.
@@ -223,8 +237,8 @@ void plot_panel(std::string& script, const panel_extent& extent, panel_axes axes
     // ten on linear ones, 45° or 90° on an unwrapped phase.
     const bool spans = x_high > x_low && std::isfinite(x_high - x_low);
     if (log_x) script += decade_tics('x', x_low, x_high, axes.x_labels);
-    else if (axes.x_is_frequency && spans) script += "set xtics " + gnuplot_number(nice_step(x_high - x_low, axes.x_labels)) + "\n";
-    else if (axes.x_is_frequency) script += "set xtics auto\n";
+    else if (spans) script += "set xtics " + gnuplot_number(nice_step(x_high - x_low, intervals_for(axes.x_labels, axes.x_range.has_value()))) + "\n";
+    else script += "set xtics auto\n";
     if (axes.phase_unwrapped) {
         const double span = std::fmax(y_high - y_low, 90.0);
         const double step = span / 45.0 <= axes.y_labels ? 45.0 : 90.0 * std::ceil(span / (90.0 * axes.y_labels));
@@ -232,14 +246,16 @@ void plot_panel(std::string& script, const panel_extent& extent, panel_axes axes
     } else if (axes.log_y && !axes.y_range_given) {
         script += decade_tics('y', y_low, y_high, axes.y_labels);
     } else if (!axes.y_range_given && y_high > y_low && std::isfinite(y_high - y_low)) {
-        script += "set ytics " + gnuplot_number(nice_step(y_high - y_low, axes.y_labels)) + "\n";
+        script += "set ytics " + gnuplot_number(nice_step(y_high - y_low, intervals_for(axes.y_labels, axes.y_range.has_value()))) + "\n";
     } else if (!axes.y_range_given) {
         script += "set ytics auto\n";
     }
     std::string clauses;
     for (const panel_curve& curve : curves) {
         if (curve.drawable == 0) continue;
-        const char* how = curve.drawable == 1 ? " with points pointtype 7 pointsize 0.8" : " with lines linewidth 1.5";
+        const std::string how = !curve.how.empty()   ? curve.how
+                                : curve.drawable == 1 ? " with points pointtype 7 pointsize 0.8"
+                                                      : " with lines linewidth 1.5";
         clauses += (clauses.empty() ? "" : ", ") + curve.block + " using 1:2" + how + curve.style;
     }
     script += "plot " + clauses + "\n";
@@ -313,7 +329,11 @@ std::vector<panel_curve> curves_of(const std::vector<plot_run>& runs, int panel,
                                                        : colours.phase;
         const std::string style = runs.size() == 1 ? " linecolor rgb '" + std::string(colour) + "'" + style_of_one
                                                    : " linecolor rgb '" + std::string(colour) + "' notitle";
-        curves.push_back({data_block_name(run, runs.size(), panel), runs[run].data->panels[panel].drawable, style});
+        const plot_run::kind kind = runs[run].drawn_as;
+        curves.push_back({data_block_name(run, runs.size(), panel), runs[run].data->panels[panel].drawable, style,
+                          kind == plot_run::kind::measured ? measured_points
+                          : kind == plot_run::kind::fitted ? fitted_line
+                                                           : ""});
     }
     return curves;
 }
@@ -337,12 +357,12 @@ std::string run_label(const plot_run& run)
 }
 
 // What every run shares, as far as the files tell: their natural frequency, their damping ratio.
-std::string shared_by(const std::vector<plot_run>& runs)
+std::string shared_by(const std::vector<const plot_run*>& runs)
 {
     auto same = [&runs](double plot_data::*field) {
-        const std::string first = axis_style_number((*runs.front().data).*field);
-        for (const plot_run& run : runs)
-            if (std::isnan((*run.data).*field) || axis_style_number((*run.data).*field) != first) return std::string();
+        const std::string first = axis_style_number((*runs.front()->data).*field);
+        for (const plot_run* run : runs)
+            if (std::isnan((*run->data).*field) || axis_style_number((*run->data).*field) != first) return std::string();
         return first;
     };
     std::string shared;
@@ -356,10 +376,15 @@ std::string shared_by(const std::vector<plot_run>& runs)
 std::string heading_of(const std::vector<plot_run>& runs, const plot_options& options)
 {
     if (!options.title.empty()) return options.title;
+    // The runs themselves: a measurement and its fit name themselves in the legend.
+    std::vector<const plot_run*> own;
+    for (const plot_run& run : runs)
+        if (run.drawn_as == plot_run::kind::run) own.push_back(&run);
     std::string heading = "sdof_frf: frequency response functions";
-    if (runs.size() == 1) return heading + " (" + system_of(*runs.front().data) + "; fn dashed)";
-    heading += " of " + std::to_string(runs.size()) + " runs";
-    if (std::string shared = shared_by(runs); !shared.empty()) heading += ", all with " + shared;
+    if (own.empty()) return heading;
+    if (own.size() == 1) return heading + " (" + system_of(*own.front()->data) + "; fn dashed)";
+    heading += " of " + std::to_string(own.size()) + " runs";
+    if (std::string shared = shared_by(own); !shared.empty()) heading += ", all with " + shared;
     return heading;
 }
 
@@ -453,10 +478,10 @@ void append_bode_panels(std::string& script, const std::vector<plot_run>& runs, 
     const panel_extent phase = combined_extent(runs, cell.phase_panel);
     place(script, {x, y, layout.width, half});
     mark_natural_frequencies(script, runs, phase);
-    // The axis label stays short enough for the smallest panel; the title says how phase counts.
-    script += "set title " + gnuplot_quoted(cell.title + ": phase, lag positive" + (options.unwrap_phase ? ", unwrapped" : "")) + "\n";
+    // Title and axis label short enough for the narrowest cell and the lowest panel.
+    script += "set title " + gnuplot_quoted(cell.title + (options.unwrap_phase ? ": phase, unwrapped" : ": phase")) + "\n";
     script += options.unwrap_phase ? "unset logscale y\n" : "unset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n";
-    script += "set ylabel 'phase (°)'\n";
+    script += "set ylabel 'phase (°, lag positive)'\n";
     plot_panel(script, phase,
                {log_x, false, !options.unwrap_phase, true, room.across, room.up, options.frequency_range, std::nullopt,
                 options.unwrap_phase},
@@ -468,7 +493,8 @@ void append_bode_panels(std::string& script, const std::vector<plot_run>& runs, 
 // circle, where the two spans are alike (a circle squeezed into a line is no help); its own
 // margin keeps the tick labels inside the picture. The axes it leaves as it found them.
 void append_nyquist_panel(std::string& script, const std::vector<plot_run>& runs, const plot_options& options,
-                          picture_units labelled, double x, double y, const panel_layout& layout)
+                          picture_units labelled, double x, double y, const panel_layout& layout,
+                          const picture_geometry& geometry)
 {
     const transfer_function_entry& compliance = entry_of(nyquist_function);
     place(script, {x, y, layout.width, layout.height});
@@ -479,15 +505,19 @@ void append_nyquist_panel(std::string& script, const std::vector<plot_run>& runs
                        real_span / imaginary_span < 50.0;
     script += alike ? "set size ratio -1\n" : "set size noratio\n";
     script += "set rmargin 6\n";
-    // The panel is narrow: a few ticks leave room for each label.
-    if (nyquist.drawable > 1 && std::isfinite(real_span) && real_span > 0.0)
-        script += "set xtics " + gnuplot_number(tick_step_for(real_span)) + "\n";
-    if (nyquist.drawable > 1 && std::isfinite(imaginary_span) && imaginary_span > 0.0)
-        script += "set ytics " + gnuplot_number(tick_step_for(imaginary_span / 2.0)) + "\n";
+    // The plotting area: the cell less the labels and margins, narrowed by the equal scales to
+    // the real part's share; tick labels of up to 6 characters (-0.005, 1e-05) half a line apart.
+    const double text = geometry.text;
+    const double area_height = geometry.row - 5.0 * text;
+    double area_width = geometry.width / geometry.columns - 14.0 * text;
+    if (alike) area_width = std::fmin(area_width, area_height * real_span / imaginary_span);
+    const double across = most_labels(area_width, 6.0 * 0.6 * text, 0.5 * text);
+    double up = most_labels(area_height, text, 0.5 * text);
+    if (alike) up = std::fmin(up, most_labels(area_width * imaginary_span / real_span, text, 0.5 * text));
     script += "set title 'Compliance: Nyquist plot'\n";
     script += "set xlabel " + gnuplot_quoted("real part" + unit_suffix(compliance, labelled)) + "\n";
     script += "set ylabel " + gnuplot_quoted("imaginary part" + unit_suffix(compliance, labelled)) + "\n";
-    plot_panel(script, nyquist, {false, false, false, false, 4.0, 4.0, std::nullopt, std::nullopt, false},
+    plot_panel(script, nyquist, {false, false, false, false, across, up, std::nullopt, std::nullopt, false},
                curves_of(runs, nyquist_panel, " title 'compliance Nyquist'"));
     script += "set size noratio\nunset rmargin\nset xtics auto\nset ytics auto\nset xlabel 'frequency (Hz)'\n";
     script += options.log_frequency ? "set logscale x\n" : "unset logscale x\n";
@@ -503,9 +533,14 @@ void append_legend(std::string& script, const std::vector<plot_run>& runs, doubl
     script += "set key on center center horizontal maxcols 2 reverse Left samplen 3 font 'sans," + std::to_string(font) +
               "'\n";
     std::string entries;
-    for (std::size_t run = 0; run < runs.size(); ++run)
-        entries += ", keyentry with lines linewidth 3 linecolor rgb '" + std::string(comparison_colours[run]) +
-                   "' title " + gnuplot_quoted(run_label(runs[run]));
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        const plot_run::kind kind = runs[run].drawn_as;
+        const std::string how = kind == plot_run::kind::measured ? " with points pointtype 7 pointsize 1"
+                                : kind == plot_run::kind::fitted ? " with lines dashtype 2 linewidth 3"
+                                                                 : " with lines linewidth 3";
+        entries += ", keyentry" + how + " linecolor rgb '" + std::string(comparison_colours[run]) + "' title " +
+                   gnuplot_quoted(runs[run].legend.empty() ? run_label(runs[run]) : runs[run].legend);
+    }
     script += "plot 2 notitle" + entries + "\n";
 }
 
@@ -576,7 +611,7 @@ std::string make_plot_script(const std::vector<plot_run>& runs, const plot_optio
         const double x = (item % columns) * layout.width;
         const double y = top - layout.height * (item / columns + 1);
         if (items[static_cast<std::size_t>(item)].nyquist)
-            append_nyquist_panel(script, runs, options, labelled, x, y, layout);
+            append_nyquist_panel(script, runs, options, labelled, x, y, layout, geometry);
         else
             append_bode_panels(script, runs, options, cell_of(items[static_cast<std::size_t>(item)], runs, options, labelled),
                                x, y, layout, geometry);

@@ -16,6 +16,10 @@ struct plot_run {
     std::string folder;
     std::unique_ptr<plot_data> data;
     std::string units_note;
+    // A measurement is drawn as points, the model fitted to it dashed; each names itself in the
+    // legend (`legend`), where a run is named by its folder and system.
+    enum class kind { run, measured, fitted } drawn_as = kind::run;
+    std::string legend;
 };
 
 // The units the picture's labels name; none where a run's units are unknown.

@@ -1,5 +1,6 @@
 #include "text/message_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -15,6 +16,12 @@ std::string text_with_digits(double value, int digits)
 {
     char text[40];
     return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr);
+}
+
+std::string value_with_error(double value, double error)
+{
+    const std::optional<int> digits = digits_to_second_of(value, error);
+    return text_with_digits(value, digits ? std::clamp(*digits, 2, 7) : 4) + " ± " + text_with_digits(error, 2);
 }
 
 std::optional<int> digits_to_second_of(double value, double error)

@@ -16,4 +16,8 @@ std::string text_with_digits(double value, int digits);
 // nothing where that says nothing (a value of 0, an error that is not finite or not above 0).
 std::optional<int> digits_to_second_of(double value, double error);
 
+// "5.0329 ± 0.0021" as a picture's title or legend shows a value: to its error's second digit,
+// 2 to 7 digits (4 where the error says nothing), the error with 2.
+std::string value_with_error(double value, double error);
+
 }  // namespace sdof_frf

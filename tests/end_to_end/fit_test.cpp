@@ -237,7 +237,7 @@ TEST_F(fit_command, every_bad_input_is_refused_with_the_file_and_what_is_wrong)
     fs::create_directory(path("folder"));
     const refusal_row rows[] = {
         {"a missing file", "", "--function compliance missing.csv", 1, "missing.csv: cannot be read: No such file or directory"},
-        {"a folder", "", "--function compliance folder", 1, "folder: is a folder, not a file to fit"},
+        {"a folder", "", "--function compliance folder", 1, "folder: is a folder, not a file of measured data"},
         {"an empty file", "", "--function compliance @", 1, "@: holds no data"},
         {"a header alone", "f,re,im\n", "--function compliance @", 1, "@: holds a header and no row"},
         {"fewer than three columns", "f re\n1 2\n", "--function compliance @", 1,

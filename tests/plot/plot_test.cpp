@@ -165,7 +165,7 @@ picture read_picture(const std::string& path)
 
 std::vector<std::string> panel_titles(const picture& found)
 {
-    static const std::regex panel_title(".*: (magnitude|amplitude|phase, lag positive|Nyquist plot)");
+    static const std::regex panel_title(".*: (magnitude|amplitude|phase|phase, unwrapped|Nyquist plot)");
     std::vector<std::string> titles;
     for (const std::string& text : found.texts)
         if (std::regex_match(text, panel_title)) titles.push_back(text);
@@ -179,7 +179,7 @@ std::vector<std::string> expected_panel_titles()
         if (!is_force_function(each)) continue;
         const transfer_function_entry& function = entry_of(each);
         titles.push_back(std::string(function.title) + ": magnitude");
-        titles.push_back(std::string(function.title) + ": phase, lag positive");
+        titles.push_back(std::string(function.title) + ": phase");
     }
     titles.push_back("Compliance: Nyquist plot");
     return titles;
@@ -472,10 +472,11 @@ TEST_F(plot_folder, a_fine_grid_is_thinned_as_it_streams_in_flat_memory)
     ASSERT_EQ(plot.status, 0) << plot.error;
     picture found = read_picture(path("sdof_frf_plots.svg"));
     ASSERT_EQ(found.curves.size(), 15u);
-    // At most the points the thinning keeps (gnuplot merges points that land on one spot),
-    // far fewer than the 402,635 of the files, and enough to draw the curve.
+    // At most the points the thinning keeps (gnuplot merges points that land on one pixel, so
+    // the Nyquist plot's square keeps fewer), far fewer than the 402,635 of the files, and
+    // enough to draw the curve.
     for (const curve& c : found.curves) {
-        EXPECT_GE(c.vertices, 1000);
+        EXPECT_GE(c.vertices, 800);
         EXPECT_LE(c.vertices, static_cast<int>(plot_buckets * 16 + 1));
     }
     EXPECT_LT(fs::file_size(path("sdof_frf_plots.svg")), 4000000u);
@@ -1044,8 +1045,8 @@ TEST_F(plot_folder, the_panels_asked_for_in_their_order_and_the_picture_s_format
     ASSERT_EQ(plot.status, 0) << plot.error;
     picture found = read_picture(path("sdof_frf_plots.svg"));
     EXPECT_EQ(panel_titles(found), (std::vector<std::string>{"Compliance: Nyquist plot", "Mobility: magnitude",
-                                                             "Mobility: phase, lag positive", "Compliance: magnitude",
-                                                             "Compliance: phase, lag positive"}));
+                                                             "Mobility: phase", "Compliance: magnitude",
+                                                             "Compliance: phase"}));
     EXPECT_EQ(found.curves.size(), 5u);
     // Three cells side by side: the Nyquist plot left of the mobility panels.
     EXPECT_LT(found.curves[0].right, found.curves[1].left);
@@ -1132,10 +1133,10 @@ TEST_F(comparison, the_responses_to_a_stated_excitation_are_panels_and_the_chara
     // Every function and every response the run holds, each a magnitude over a phase, then the
     // compliance's Nyquist plot.
     EXPECT_EQ(panel_titles(found),
-              (std::vector<std::string>{"Compliance: magnitude", "Compliance: phase, lag positive", "Transmissibility: magnitude",
-                                        "Transmissibility: phase, lag positive", "Displacement: amplitude", "Displacement: phase, lag positive",
-                                        "Velocity: amplitude", "Velocity: phase, lag positive", "Acceleration: amplitude",
-                                        "Acceleration: phase, lag positive", "Transmitted force: amplitude", "Transmitted force: phase, lag positive",
+              (std::vector<std::string>{"Compliance: magnitude", "Compliance: phase", "Transmissibility: magnitude",
+                                        "Transmissibility: phase", "Displacement: amplitude", "Displacement: phase",
+                                        "Velocity: amplitude", "Velocity: phase", "Acceleration: amplitude",
+                                        "Acceleration: phase", "Transmitted force: amplitude", "Transmitted force: phase",
                                         "Compliance: Nyquist plot"}));
     for (const std::string label : {"amplitude (dB re 1 m)", "amplitude (dB re 1 m/s)", "amplitude (dB re 1 m/s²)",
                                      "amplitude (dB re 1 N)"})
@@ -1288,7 +1289,7 @@ TEST_F(comparison, the_user_s_title_labels_ranges_size_and_format_and_only_what_
     EXPECT_GE(count_of(linear.texts, " 40"), 4);
     // An unwrapped phase runs on past ±180° in steps of 45° or 90°.
     ASSERT_EQ(run_plot({"--unwrap-phase", "--panels", "compliance", "--output", path("unwrapped.svg"), step_run}).status, 0);
-    EXPECT_GE(count_of(read_picture(path("unwrapped.svg")).texts, "Compliance: phase, lag positive, unwrapped"), 1);
+    EXPECT_GE(count_of(read_picture(path("unwrapped.svg")).texts, "Compliance: phase, unwrapped"), 1);
     // A size too small for the panels is refused with the smallest that fits; at the default
     // width every row of two panels needs 600 pixels.
     command_run small = run_plot({"--size", "1800x500", "--panels", "compliance,mobility,accelerance,nyquist,"
@@ -1321,6 +1322,46 @@ TEST_F(comparison, the_user_s_title_labels_ranges_size_and_format_and_only_what_
     command_run png = run_plot({"--format", "png", "--output", "-", step_run});
     ASSERT_EQ(png.status, 0) << png.error;
     EXPECT_EQ(png.output.substr(1, 3), "PNG");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(comparison, a_measurement_is_drawn_as_points_over_the_runs_and_its_fit_dashed_with_its_errors)
+{
+    // The measurement: a run's exact compliance at 0.05 Hz steps, read back as a table.
+    const std::string measured_run = make_run("measured", "--mass 1 --stiffness 1000 --damping-ratio 0.03 --step 0.05 --from 1 "
+                                                          "--to 12 --csv " + path("measured.csv") + " --only-csv");
+    const std::string model = make_run("model", "--mass 1 --stiffness 1000 --damping-ratio 0.05 --step 0.05 --to 20 "
+                                                "--functions compliance");
+    command_run plot = run_plot({"--panels", "compliance", "--measured", path("measured.csv"), "--measured-function",
+                                 "compliance", "--fit", "--label", "design", "--output", path("overlay.svg"), model});
+    ASSERT_EQ(plot.status, 0) << plot.error;
+    const picture found = read_picture(path("overlay.svg"));
+    // The legend: the run by its label, the measurement by its file, the fit by fn and ζ with
+    // their errors (an exact measurement: errors far below the values' last digit shown).
+    EXPECT_EQ(count_of(found.texts, "design: fn 5.033 Hz, ζ 0.05"), 1);
+    EXPECT_EQ(count_of(found.texts, "measured: " + path("measured.csv")), 1);
+    bool fit_named = false;
+    for (const std::string& text : found.texts)
+        fit_named = fit_named || std::regex_match(text, std::regex("fit: fn 5\\.03292[0-9]* ± [0-9.e+-]+ Hz, ζ 0\\.03[0-9]* ± [0-9.e+-]+"));
+    EXPECT_TRUE(fit_named);
+    // Points for the measurement (221 lines: in both panels), a line for the run and the fit.
+    int points = 0;
+    for (const curve& each : found.curves) points += each.points;
+    EXPECT_GE(points, 2 * 221);
+    // A fit asks for a measurement; a measurement of a base's function is drawn but not fitted.
+    EXPECT_EQ(run_plot({"--fit", "--output", path("no.svg"), model}).status, 2);
+    const std::string base = make_run("base", "--mass 1 --stiffness 1000 --damping-ratio 0.03 --step 0.05 --from 1 --to 12 "
+                                              "--functions transmissibility --csv " + path("base.csv") + " --only-csv");
+    EXPECT_EQ(run_plot({"--measured", path("base.csv"), "--measured-function", "transmissibility", "--output",
+                        path("base.svg"), model}).status, 0);
+    command_run base_fit = run_plot({"--measured", path("base.csv"), "--measured-function", "transmissibility", "--fit",
+                                     "--output", path("base_fit.svg"), model});
+    EXPECT_EQ(base_fit.status, 1);
+    EXPECT_NE(base_fit.error.find("a function of the base's motion"), std::string::npos) << base_fit.error;
+    EXPECT_FALSE(fs::exists(path("base_fit.svg")));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::set<std::string>> may_include = {
     {"app", {"model", "response", "results", "stream", "text", "units", "platform"}},
     {"run_command", {"options", "formats", "model", "response", "results", "stream", "text", "units", "platform"}},
-    {"plot", {"options", "formats", "model", "response", "results", "stream", "text", "units", "platform"}},
+    {"plot", {"options", "fitting", "formats", "model", "response", "results", "stream", "text", "units", "platform"}},
     {"formats", {"results", "stream", "text", "units", "platform"}},
     {"fit", {"options", "fitting", "formats", "results", "stream", "text", "units", "platform"}},
     {"fitting", {"results", "stream", "text", "units", "platform"}},

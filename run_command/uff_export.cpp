@@ -60,31 +60,49 @@ std::optional<double> ascii_abscissa_fault(const frequency_grid& grid)
     return std::nullopt;
 }
 
+namespace {
+
+// A record of the grid: its function (or a response's spectrum), id and the system.
+uff58_record record_on(const frequency_grid& grid, const system_parameters& model, const std::string& system_line,
+                       transfer_function function, int id, std::optional<uff58_spectrum> spectrum)
+{
+    return {function,          id,         system_line, model.unit_system, static_cast<std::size_t>(grid.point_count),
+            evenly_spaced(grid), grid.from, grid.step,  std::move(spectrum)};
+}
+
+// One record: its header, the grid swept for the functions `swept` with each point's complex
+// value as `value_of(point, values)` makes it, then its end.
+template <typename ValueOf>
+void write_swept_record(text_stream& file, uff58_form form, const uff58_record& record, const system_parameters& model,
+                        const frequency_grid& grid, const function_set& swept, ValueOf&& value_of)
+{
+    uff58_writer writer{};
+    begin_uff58_record(file, writer, form, record);
+    sweep_grid(model, grid, swept, [&](const sweep_point& point, const point_values& values) {
+        const std::pair<double, double> value = value_of(point, values);
+        put_uff58_point(file, writer, point.frequency, value.first, value.second);
+        return file.failure == 0;
+    });
+    end_uff58_record(file, writer);
+}
+
+}  // namespace
+
 void write_uff_records(text_stream& file, uff58_form form, const system_parameters& model, const frequency_grid& grid,
                        const function_set& functions)
 {
     const std::string system_line = uff_system_line(model);
     for (transfer_function function : all_transfer_functions) {
         if (!functions.contains(function)) continue;
-        const uff58_record record{function,
-                                  static_cast<int>(index_of(function)) + 1,  // the same id in every run
-                                  system_line,
-                                  model.unit_system,
-                                  static_cast<std::size_t>(grid.point_count),
-                                  evenly_spaced(grid),
-                                  grid.from,
-                                  grid.step,
-                                  std::nullopt};
-        uff58_writer writer{};
-        begin_uff58_record(file, writer, form, record);
         function_set one{};
         one.has[index_of(function)] = true;
-        sweep_grid(model, grid, one, [&](const sweep_point& point, const point_values& values) {
+        // The same id in every run: the function's place in the catalogue.
+        const uff58_record record =
+            record_on(grid, model, system_line, function, static_cast<int>(index_of(function)) + 1, std::nullopt);
+        write_swept_record(file, form, record, model, grid, one, [function](const sweep_point&, const point_values& values) {
             const transfer_value& value = values[index_of(function)];
-            put_uff58_point(file, writer, point.frequency, value.real, value.imag);
-            return file.failure == 0;
+            return std::pair{value.real, value.imag};
         });
-        end_uff58_record(file, writer);
         if (file.failure != 0) return;
     }
 }
@@ -93,29 +111,20 @@ void write_uff_response_records(text_stream& file, uff58_form form, const system
                                 const frequency_grid& grid, const excitation& stated)
 {
     const std::string system_line = uff_system_line(model);
-    const function_set swept = functions_for(stated.kind);
     const std::array<response_quantity, responses_per_excitation> responses = responses_of(stated.kind);
     for (std::size_t i = 0; i < responses.size(); ++i) {
         const response_entry& entry = entry_of(responses[i]);
-        uff58_record record{transfer_function::transmissibility,
-                            transfer_function_count + 1 + static_cast<int>(i),  // after the functions' ids
-                            system_line,
-                            model.unit_system,
-                            static_cast<std::size_t>(grid.point_count),
-                            evenly_spaced(grid),
-                            grid.from,
-                            grid.step,
-                            uff58_spectrum{std::string(entry.title), std::string(entry.short_title), entry.quantity,
-                                           std::string(unit_of(entry.quantity, model.unit_system, stated.acceleration_in_g))}};
-        uff58_writer writer{};
-        begin_uff58_record(file, writer, form, record);
-        response_values values{};
-        sweep_grid(model, grid, swept, [&](const sweep_point& point, const point_values& functions) {
-            form_responses(stated, model, point, functions, values);
-            put_uff58_point(file, writer, point.frequency, values[i].real, values[i].imag);
-            return file.failure == 0;
-        });
-        end_uff58_record(file, writer);
+        // Ids after the functions'.
+        const uff58_record record = record_on(
+            grid, model, system_line, transfer_function::transmissibility, transfer_function_count + 1 + static_cast<int>(i),
+            uff58_spectrum{std::string(entry.title), std::string(entry.short_title), entry.quantity,
+                           std::string(unit_of(entry.quantity, model.unit_system, stated.acceleration_in_g))});
+        write_swept_record(file, form, record, model, grid, functions_for(stated.kind),
+                           [&](const sweep_point& point, const point_values& values) {
+                               response_values formed{};
+                               form_responses(stated, model, point, values, formed);
+                               return std::pair{formed[i].real, formed[i].imag};
+                           });
         if (file.failure != 0) return;
     }
 }

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "response/characteristic_points.h"
+#include "tests/support/golden_section.h"
 #include "tests/support/textbook_responses.h"
 
 namespace {
 
 using namespace sdof_frf;
+using sdof_frf_test::golden_maximum;
 using sdof_frf_test::textbook_response;
 
 constexpr double fn = 7.5, k = 2500.0;
@@ -34,19 +36,6 @@ system_parameters system_of(bool structural, double damping)
 long double textbook_magnitude(transfer_function function, long double f, bool structural, double damping)
 {
     return std::abs(textbook_response(function, f, k, fn, {structural, damping}));
-}
-
-// The frequency of the largest value of `value` over (low, high), by golden sections.
-template <typename Value>
-long double golden_maximum(Value value, long double low, long double high)
-{
-    const long double ratio = 0.6180339887498948482045868343656L;
-    for (int step = 0; step < 200; ++step) {
-        const long double a = high - ratio * (high - low), b = low + ratio * (high - low);
-        if (value(a) < value(b)) low = a;
-        else high = b;
-    }
-    return (low + high) / 2.0L;
 }
 
 // The root of `value` between `low` and `high`, where it changes sign, by bisection.

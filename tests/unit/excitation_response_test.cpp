@@ -11,6 +11,7 @@
 
 #include "response/excitation_response.h"
 #include "response/frequency_sweep.h"
+#include "tests/support/golden_section.h"
 
 namespace {
 
@@ -147,14 +148,8 @@ long double searched_maximum(Value value, long double low, long double high)
         const long double f = low + (high - low) * i / samples;
         if (value(f) > value(best)) best = f;
     }
-    long double a = std::max(low, best - (high - low) / samples), b = std::min(high, best + (high - low) / samples);
-    const long double ratio = 0.6180339887498948482045868343656L;
-    for (int step = 0; step < 200; ++step) {
-        const long double left = b - ratio * (b - a), right = a + ratio * (b - a);
-        if (value(left) < value(right)) a = left;
-        else b = right;
-    }
-    return (a + b) / 2.0L;
+    return sdof_frf_test::golden_maximum(value, std::max(low, best - (high - low) / samples),
+                                         std::min(high, best + (high - low) / samples));
 }
 
 TEST(excitation_response, the_largest_amplitude_over_a_band_is_the_maximum_of_the_equations_of_motion)

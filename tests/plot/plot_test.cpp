@@ -1319,6 +1319,9 @@ TEST_F(comparison, the_user_s_title_labels_ranges_size_and_format_and_only_what_
         EXPECT_EQ(refused.status, 2) << arguments[1] << ": " << refused.error;
         EXPECT_FALSE(fs::exists(path("picture.jpg")));
     }
+    // A PDF's size is in inches: 10 by 8 is a page of 720 by 576 points.
+    ASSERT_EQ(run_plot({"--size", "10x8", "--output", path("page.pdf"), step_run}).status, 0);
+    EXPECT_NE(file_contents(path("page.pdf")).find("MediaBox [ 0 0 720 576 ]"), std::string::npos);
     command_run png = run_plot({"--format", "png", "--output", "-", step_run});
     ASSERT_EQ(png.status, 0) << png.error;
     EXPECT_EQ(png.output.substr(1, 3), "PNG");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fit/fit_input.h"
+#include "fit/fit_modes.h"
 #include "fit/fit_picture.h"
 #include "fit/fit_report.h"
 #include "fitting/frf_fit.h"
@@ -64,6 +65,7 @@ void discard_all(const std::vector<fit_output*>& outputs)
 
 int run_fit_command(const fit_options& options, text_stream& output, const error_channel& errors)
 {
+    if (options.modes || options.all_records) return run_modes_fit(options, output, errors);
     if (!options.plot.empty() && !fit_pictures_drawable()) {
         report_usage_error(fit_command_spec(), errors, {"--plot: the Windows program draws no picture (gnuplot runs as a "
                                                         "POSIX child process)"});

@@ -64,6 +64,17 @@ constexpr std::array fit_option_specs = {
     option_spec{"--model-csv", option_value::path, "FILE",
                 "also a table of the points fitted: frequency_hz, measured_real,\n"
                 "measured_imag, model_real, model_imag"},
+    option_spec{"--modes", option_value::word, "auto|N",
+                "fit mode by mode: each peak of |H| that stands clear of the\n"
+                "noise (auto) or the N clearest, in its own band with residual\n"
+                "terms; --from and --to limit the search"},
+    option_spec{"--all-records", option_value::none, "",
+                "fit every frequency response record of a universal file (other\n"
+                "records are passed over and counted)"},
+    option_spec{"--table", option_value::path, "FILE",
+                "one row per record and mode (CSV; \"-\": standard output), then\n"
+                "a summary of each mode across the records on standard output",
+                true},
     option_spec{"--plot", option_value::path, "FILE",
                 "also a picture of the measured points and the fitted curve:\n"
                 "magnitude, phase and Nyquist plot (.svg, .png or .pdf: its\n"
@@ -80,7 +91,7 @@ const command_spec fit_spec{
     "             [--frequency-unit hz|khz|rad/s|rpm] [--delimiter comma|semicolon|tab|blank]\n"
     "             [--decimal-comma] [--mat-variables FREQ,H] [--record N]\n"
     "             [--units english|metric] [--json FILE|-] [--model-csv FILE] [--plot FILE]\n"
-    "             [--quiet] INPUT\n"
+    "             [--modes auto|N] [--all-records] [--table FILE|-] [--quiet] INPUT\n"
     "sdof_frf_fit --help | --version",
     "Fits one mode to a measured frequency response and reports its natural frequency,\n"
     "damping ratio and Q, the modal constant, and the equivalent stiffness, mass and damping\n"
@@ -194,6 +205,21 @@ bool read_option(const given_option& given, fit_options& options, const error_ch
         options.plot = given.value;
     } else if (name == "--quiet") {
         options.quiet = true;
+    } else if (name == "--modes") {
+        options.modes = true;
+        if (given.value == "auto") return true;
+        std::size_t most = 0;
+        const auto [end, error] = std::from_chars(given.value.data(), given.value.data() + given.value.size(), most);
+        if (error != std::errc() || end != given.value.data() + given.value.size() || most < 1 || most > 1000) {
+            report_usage_error(fit_spec, errors, {"--modes takes auto or a whole number from 1 to 1000, not \"",
+                                                  shown_safely(given.value), "\""});
+            return false;
+        }
+        options.most_modes = most;
+    } else if (name == "--all-records") {
+        options.all_records = true;
+    } else if (name == "--table") {
+        options.table_file = given.value;
     }
     return true;
 }
@@ -219,6 +245,24 @@ command_line_verdict read_fit_options(int argc, const char* const* argv, fit_opt
     if (options.convention) options.table.convention = *options.convention;
     if (options.table.dialect.decimal_comma && options.table.dialect.delimiter == ',') {
         report_usage_error(fit_spec, errors, {"--decimal-comma goes with a separator other than the comma"});
+        return command_line_verdict::refused;
+    }
+    const bool several = options.modes || options.all_records;
+    if (several && (!options.plot.empty() || !options.model_csv.empty())) {
+        report_usage_error(fit_spec, errors, {!options.plot.empty() ? "--plot" : "--model-csv",
+                                              " draws one fit: it goes without --modes and --all-records"});
+        return command_line_verdict::refused;
+    }
+    if (!several && !options.table_file.empty()) {
+        report_usage_error(fit_spec, errors, {"--table goes with --modes or --all-records"});
+        return command_line_verdict::refused;
+    }
+    if (options.all_records && options.record) {
+        report_usage_error(fit_spec, errors, {"--record and --all-records do not go together"});
+        return command_line_verdict::refused;
+    }
+    if (options.table_file == "-" && options.json == "-") {
+        report_usage_error(fit_spec, errors, {"--table - and --json - would both write standard output"});
         return command_line_verdict::refused;
     }
     if (options.from && options.to && !(*options.from < *options.to)) {

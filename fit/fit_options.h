@@ -32,6 +32,13 @@ struct fit_options {
     std::string model_csv;  // empty: none
     std::string plot;       // empty: none
     bool quiet = false;
+    // Mode by mode: --modes auto (every peak that stands clear of the noise) or N (the N
+    // clearest); --all-records fits every frequency response record of a universal file;
+    // --table FILE ("-": standard output) gets one row per record and mode.
+    bool modes = false;
+    std::optional<std::size_t> most_modes;
+    bool all_records = false;
+    std::string table_file;
 };
 
 // sdof_frf_fit's command line: its options, its synopsis and its --help, in one place.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
 
 #include "formats/number_table.h"
@@ -745,11 +746,13 @@ bool starts_as_universal_file(line_reader& reader)
 
 namespace {
 
-// What a pass over the file found.
+// What a pass over the file found; with `each`, every frequency response is read and handed
+// to it in turn (its record then no longer the pass's).
 struct file_survey {
     std::size_t records = 0;              // dataset 58
     std::size_t frequency_responses = 0;  // of function type 4
     std::size_t taken = 0;                // the record read, 0 before it is found
+    const std::function<bool(measured_frf&)>* each = nullptr;
 };
 
 // The record after its identifier line: read into `measured` when it is the one wanted,
@@ -762,7 +765,9 @@ reading_outcome read_record(const scan& at, std::string_view identifier, std::op
     if (!read_header(at, identifier, header)) return reading_outcome::bad_input;
     const bool response = header.types.function_type == frequency_response;
     survey.frequency_responses += response;
-    const bool wanted = survey.taken == 0 && (wanted_number ? static_cast<std::size_t>(*wanted_number) == header.number : response);
+    const bool wanted = survey.each ? response
+                                    : survey.taken == 0 &&
+                                          (wanted_number ? static_cast<std::size_t>(*wanted_number) == header.number : response);
     if (!wanted) {
         if (header.binary) return read_binary_values(at, header, nullptr) ? reading_outcome::read : reading_outcome::bad_input;
         if (skip_to_delimiter(at.reader)) return reading_outcome::read;
@@ -777,9 +782,20 @@ reading_outcome read_record(const scan& at, std::string_view identifier, std::op
                                      : ""});
         return reading_outcome::bad_input;
     }
-    point_gatherer gatherer{header, measured};
+    measured_frf each_one;
+    measured_frf& into = survey.each ? each_one : measured;
+    point_gatherer gatherer{header, into};
     const bool read = header.binary ? read_binary_values(at, header, &gatherer) : read_ascii_values(at, gatherer);
     if (!read) return reading_outcome::bad_input;
+    if (survey.each) {
+        into.function = function_of_uff58_types(header.types);
+        into.real_only = !is_complex(header);
+        into.record = static_cast<int>(header.number);
+        into.record_name = header.id_line_1;
+        into.unit_system = header.unit_system;
+        survey.taken = header.number;
+        return (*survey.each)(into) ? reading_outcome::read : reading_outcome::bad_input;
+    }
     if (measured.frequency.empty()) {
         report_error(at.errors, {shown_safely(at.path), ", record ", std::to_string(header.number), ": holds no values"});
         return reading_outcome::bad_input;
@@ -800,12 +816,17 @@ std::string records_counted(std::size_t count)
 
 }  // namespace
 
-reading_outcome read_measured_uff58(line_reader& reader, std::optional<int> record, measured_frf& measured,
-                                    const error_channel& errors)
+namespace {
+
+// One pass over the file: the record asked for (or the first frequency response) into
+// `measured`, or with `each` every frequency response in turn.
+reading_outcome read_uff58_pass(line_reader& reader, std::optional<int> record, measured_frf& measured,
+                                const std::function<bool(measured_frf&)>* each, file_survey& survey,
+                                const error_channel& errors)
 {
     const std::string path = reader.path;
     const scan at{path, reader, errors};
-    file_survey survey;
+    survey.each = each;
     reading_outcome outcome = reading_outcome::read;
     std::string_view line;
     while (outcome == reading_outcome::read && next_line(reader, line) == line_outcome::line) {
@@ -822,6 +843,37 @@ reading_outcome read_measured_uff58(line_reader& reader, std::optional<int> reco
         report_unreadable(errors, reader);
         outcome = reading_outcome::bad_input;
     }
+    return outcome;
+}
+
+}  // namespace
+
+reading_outcome read_each_measured_uff58(line_reader& reader, const std::function<bool(measured_frf&)>& each,
+                                         std::size_t& skipped, const error_channel& errors)
+{
+    file_survey survey;
+    measured_frf unused;
+    const reading_outcome outcome = read_uff58_pass(reader, std::nullopt, unused, &each, survey, errors);
+    if (outcome != reading_outcome::read) return outcome;
+    skipped = survey.records - survey.frequency_responses;
+    if (survey.records == 0) {
+        report_error(errors, {shown_safely(reader.path), ": holds no dataset 58"});
+        return reading_outcome::bad_input;
+    }
+    if (survey.frequency_responses == 0) {
+        report_error(errors, {shown_safely(reader.path), ": holds no frequency response function (function type 4) among its ",
+                              records_counted(survey.records)});
+        return reading_outcome::bad_input;
+    }
+    return reading_outcome::read;
+}
+
+reading_outcome read_measured_uff58(line_reader& reader, std::optional<int> record, measured_frf& measured,
+                                    const error_channel& errors)
+{
+    const std::string path = reader.path;
+    file_survey survey;
+    const reading_outcome outcome = read_uff58_pass(reader, record, measured, nullptr, survey, errors);
     if (outcome != reading_outcome::read) return outcome;
     if (survey.records == 0) {
         report_error(errors, {shown_safely(path), ": holds no dataset 58"});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,13 @@ bool starts_as_universal_file(line_reader& reader);
 // byte offset): bad_input (exit 1), or bad_command_line (a --record the file has not).
 reading_outcome read_measured_uff58(line_reader& reader, std::optional<int> record, measured_frf& measured,
                                     const error_channel& errors);
+// Every frequency response record of the file in turn (function type 4), each read whole and
+// handed to `each` before the next is read (memory holds one); the other records are passed
+// over and counted in `skipped`. `each` returns false to stop (its refusal said). A file of no
+// frequency response is refused, as is any record that cannot be read.
+reading_outcome read_each_measured_uff58(line_reader& reader, const std::function<bool(measured_frf&)>& each,
+                                         std::size_t& skipped, const error_channel& errors);
+
 // The same from a file by its name ("-": standard input).
 reading_outcome read_measured_uff58(const std::string& path, std::optional<int> record, measured_frf& measured,
                                     const error_channel& errors);

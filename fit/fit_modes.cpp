@@ -1,0 +1,434 @@
+#include "fit/fit_modes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fit/fit_input.h"
+#include "fit/fit_report.h"
+#include "fitting/frf_fit.h"
+#include "fitting/mode_fit.h"
+#include "formats/uff58.h"
+#include "results/csv_table.h"
+#include "stream/line_reader.h"
+#include "stream/message_text.h"
+#include "stream/print_formatted.h"
+#include "stream/replaced_output.h"
+#include "text/json_text.h"
+#include "text/message_number.h"
+
+namespace sdof_frf {
+
+namespace {
+
+constexpr double none = std::numeric_limits<double>::quiet_NaN();
+
+// One row of the table: a record's mode, or a record that gave none.
+struct mode_row {
+    std::optional<int> record;
+    std::string record_name;
+    std::optional<std::size_t> summary;  // the summary's mode it joined; none for a failed row
+    double fn = none, fn_se = none, zeta = none, zeta_se = none;
+    double modal_real = none, modal_imag = none, stiffness = none, stiffness_se = none;
+    double band_from = none, band_to = none, residual = none;
+    std::size_t points = 0;
+    std::string status;  // "ok" or "failed: reason"
+    std::string warnings;
+};
+
+struct record_entry {
+    std::optional<int> record;
+    std::string record_name;
+    bool usable = true;
+    std::string failure;
+    std::vector<std::string> mode_json;  // each mode's object, as a single fit's
+    std::vector<std::size_t> rows;
+};
+
+// A quantity across records, its moments updated one record at a time (West's weighted form of
+// Welford's update, which takes no difference of large sums): the mean and Σw(x − x̄)² with
+// the weights 1/se², and the plain mean and Σ(x − x̄)² for the standard deviation.
+struct running_moments {
+    double weight = 0.0, weighted_mean = 0.0, weighted_squares = 0.0;
+    double mean = 0.0, squares = 0.0;
+    std::size_t count = 0;
+
+    void add(double x, double w)
+    {
+        weight += w;
+        const double delta = x - weighted_mean;
+        weighted_mean += delta * (w / weight);
+        weighted_squares += w * delta * (x - weighted_mean);
+        ++count;
+        const double plain = x - mean;
+        mean += plain / static_cast<double>(count);
+        squares += plain * (x - mean);
+    }
+    // χ² per degree of freedom against the stated errors: Σw(x − x̄)²/(n − 1).
+    double chi2_per_dof() const { return count < 2 ? none : weighted_squares / static_cast<double>(count - 1); }
+    double standard_deviation() const { return count < 2 ? none : std::sqrt(squares / static_cast<double>(count - 1)); }
+};
+
+// A mode across records: memory does not grow with the records.
+struct summary_mode {
+    std::size_t records = 0;
+    running_moments fn, zeta;
+    double mean_fn() const { return fn.weighted_mean; }
+    double mean_zeta() const { return zeta.weighted_mean; }
+};
+
+struct modes_state {
+    std::vector<mode_row> rows;
+    std::vector<record_entry> records;
+    std::vector<summary_mode> summary;
+    std::optional<units> unit_system;  // of the first record that tells it
+    bool all_usable = true;
+};
+
+// 1/se², or 1 where the error says nothing (an exact measurement).
+double weight_of(double standard_error)
+{
+    return standard_error > 0.0 && std::isfinite(standard_error) ? 1.0 / (standard_error * standard_error) : 1.0;
+}
+
+// The summary's mode a fitted mode joins: the one whose mean fn lies within two of its
+// half-power bandwidths, the nearest of several; a new one otherwise.
+std::size_t join_summary(modes_state& state, const fit_result& fit)
+{
+    const double fn = fit.natural_frequency.value, zeta = fit.damping_ratio.value;
+    const double reach = 2.0 * (2.0 * zeta * fn);
+    std::optional<std::size_t> nearest;
+    for (std::size_t i = 0; i < state.summary.size(); ++i) {
+        const double apart = std::fabs(state.summary[i].mean_fn() - fn);
+        if (apart <= reach && (!nearest || apart < std::fabs(state.summary[*nearest].mean_fn() - fn))) nearest = i;
+    }
+    if (!nearest) {
+        state.summary.emplace_back();
+        nearest = state.summary.size() - 1;
+    }
+    summary_mode& mode = state.summary[*nearest];
+    ++mode.records;
+    mode.fn.add(fn, weight_of(fit.natural_frequency.standard_error));
+    mode.zeta.add(zeta, weight_of(fit.damping_ratio.standard_error));
+    return *nearest;
+}
+
+std::string joined(const std::vector<std::string>& warnings)
+{
+    std::string text;
+    for (const std::string& warning : warnings) text.append(text.empty() ? "" : "; ").append(warning);
+    return text;
+}
+
+// A record that gave no fit at all: its one failed row.
+void fail_record(modes_state& state, record_entry& entry, const std::string& reason)
+{
+    entry.usable = false;
+    entry.failure = reason;
+    state.all_usable = false;
+    mode_row row;
+    row.record = entry.record;
+    row.record_name = entry.record_name;
+    row.status = std::string("failed: ").append(reason);
+    entry.rows.push_back(state.rows.size());
+    state.rows.push_back(row);
+}
+
+// Fits one record, mode by mode or over its band, into rows and the summary.
+void fit_record(const fit_options& options, measured_frf& measured, value_form form, modes_state& state)
+{
+    record_entry entry;
+    entry.record = measured.record.value_or(1);  // a table's one pair of columns is its first
+    entry.record_name = measured.record_name.value_or(std::string());
+    if (options.function) measured.function = options.function;
+    if (!measured.function) {
+        fail_record(state, entry, "its function is not told (--function names it)");
+    } else if (!is_force_function(*measured.function)) {
+        fail_record(state, entry, std::string("it holds ") + std::string(entry_of(*measured.function).name) +
+                                      ", a function of the base's motion");
+    } else if (measured.real_only) {
+        fail_record(state, entry, "it holds real values only");
+    } else {
+        const measured_values values{measured.frequency, measured.real, measured.imag};
+        const fit_request request{*measured.function, options.from,      options.to,
+                                  options.with_residuals, options.weighting, options.errors};
+        std::vector<mode_fit> modes;
+        if (options.modes) {
+            modes = fit_modes(values, {request, options.most_modes});
+        } else {
+            mode_band whole;
+            modes.push_back({whole, fit_frf(values, request)});
+        }
+        if (modes.empty()) fail_record(state, entry, "no peak stands clear of the noise");
+        const fit_description description{options, measured, form};
+        for (const mode_fit& mode : modes) {
+            const fit_result& fit = mode.fit;
+            mode_row row;
+            row.record = entry.record;
+            row.record_name = entry.record_name;
+            row.band_from = mode.band.from_hz;
+            row.band_to = mode.band.to_hz;
+            if (!fit.failure.empty()) {
+                row.status = std::string("failed: ").append(fit.failure);
+                entry.usable = false;
+                state.all_usable = false;
+            } else {
+                row.status = "ok";
+                row.summary = join_summary(state, fit);
+                row.fn = fit.natural_frequency.value;
+                row.fn_se = fit.natural_frequency.standard_error;
+                row.zeta = fit.damping_ratio.value;
+                row.zeta_se = fit.damping_ratio.standard_error;
+                row.modal_real = fit.modal_constant.real();
+                row.modal_imag = fit.modal_constant.imag();
+                row.stiffness = fit.stiffness.value;
+                row.stiffness_se = fit.stiffness.standard_error;
+                row.band_from = fit.band_low;
+                row.band_to = fit.band_high;
+                row.residual = fit.normalized_rms_residual;
+                row.points = fit.used.size();
+                row.warnings = joined(fit.warnings);
+            }
+            entry.mode_json.push_back(fit_json(description, fit));
+            entry.rows.push_back(state.rows.size());
+            state.rows.push_back(row);
+        }
+    }
+    state.records.push_back(std::move(entry));
+}
+
+std::string csv_number(double value)
+{
+    if (!std::isfinite(value)) return {};
+    char text[longest_csv_value];
+    return std::string(text, compose_csv_value(value, text));
+}
+
+std::string csv_text(const std::string& text)
+{
+    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+// The summary's modes numbered in rising mean fn: number[i] is mode i's, from 1.
+std::vector<std::size_t> mode_numbers(const modes_state& state)
+{
+    std::vector<std::size_t> order(state.summary.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return state.summary[a].mean_fn() < state.summary[b].mean_fn(); });
+    std::vector<std::size_t> number(order.size());
+    for (std::size_t rank = 0; rank < order.size(); ++rank) number[order[rank]] = rank + 1;
+    return number;
+}
+
+std::string table_text(const modes_state& state, const std::vector<std::size_t>& number)
+{
+    std::string text = "record,record_name,mode,natural_frequency_hz,natural_frequency_hz_se,damping_ratio,damping_ratio_se,"
+                       "modal_constant_real,modal_constant_imag,stiffness,stiffness_se,band_from_hz,band_to_hz,"
+                       "normalized_rms_residual,points,status,warnings\n";
+    for (const mode_row& row : state.rows) {
+        text += (row.record ? std::to_string(*row.record) : std::string()) + "," + csv_text(row.record_name) + "," +
+                (row.summary ? std::to_string(number[*row.summary]) : std::string());
+        for (double value : {row.fn, row.fn_se, row.zeta, row.zeta_se, row.modal_real, row.modal_imag, row.stiffness,
+                             row.stiffness_se, row.band_from, row.band_to, row.residual})
+            text.append(",").append(csv_number(value));
+        text.append(",").append(row.status == "ok" ? std::to_string(row.points) : std::string());
+        text.append(",").append(csv_text(row.status)).append(",").append(csv_text(row.warnings)).append("\n");
+    }
+    return text;
+}
+
+std::string json_text(const modes_state& state, const std::vector<std::size_t>& number, std::size_t skipped)
+{
+    std::string json = "{";
+    append_json_key(json, "records");
+    json += "[";
+    for (const record_entry& entry : state.records) {
+        if (json.back() != '[') json += ", ";
+        json += "{";
+        append_json_key(json, "record");
+        if (entry.record) append_json_number(json, *entry.record);
+        else json += "null";
+        append_json_key(json, "record_name");
+        append_json_string(json, entry.record_name);
+        append_json_key(json, "status");
+        std::string status = entry.usable ? std::string("ok") : std::string("failed: ").append(entry.failure);
+        if (!entry.usable && entry.failure.empty()) status = "failed: a mode's fit cannot be used";
+        append_json_string(json, status);
+        append_json_key(json, "modes");
+        json += "[";
+        for (std::size_t i = 0; i < entry.mode_json.size(); ++i) {
+            std::string object = entry.mode_json[i];
+            while (!object.empty() && (object.back() == '\n' || object.back() == ' ')) object.pop_back();
+            json.append(i ? ", " : "").append(object);
+        }
+        json += "]}";
+    }
+    json += "]";
+    append_json_key(json, "skipped");
+    append_json_number(json, static_cast<double>(skipped));
+    append_json_key(json, "summary");
+    json += "[";
+    std::vector<std::size_t> order(state.summary.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[number[i] - 1] = i;
+    for (std::size_t i : order) {
+        const summary_mode& mode = state.summary[i];
+        if (json.back() != '[') json += ", ";
+        json += "{";
+        append_json_key(json, "mode");
+        append_json_number(json, static_cast<double>(number[i]));
+        append_json_key(json, "records");
+        append_json_number(json, static_cast<double>(mode.records));
+        append_json_key(json, "natural_frequency_hz");
+        append_json_number(json, mode.mean_fn());
+        append_json_key(json, "natural_frequency_hz_scatter");
+        append_json_number(json, mode.fn.standard_deviation());
+        append_json_key(json, "damping_ratio");
+        append_json_number(json, mode.mean_zeta());
+        append_json_key(json, "damping_ratio_scatter");
+        append_json_number(json, mode.zeta.standard_deviation());
+        append_json_key(json, "chi2_per_dof");
+        append_json_number(json, mode.fn.chi2_per_dof());
+        append_json_key(json, "damping_ratio_chi2_per_dof");
+        append_json_number(json, mode.zeta.chi2_per_dof());
+        json += "}";
+    }
+    json += "]}\n";
+    return json;
+}
+
+std::string summary_text(const modes_state& state, const std::vector<std::size_t>& number)
+{
+    std::vector<std::size_t> order(state.summary.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[number[i] - 1] = i;
+    std::string text;
+    for (std::size_t i : order) {
+        const summary_mode& mode = state.summary[i];
+        text += "mode " + std::to_string(number[i]) + ": " + std::to_string(mode.records) +
+                (mode.records == 1 ? " record" : " records") + ", fn " + text_with_digits(mode.mean_fn(), 7) + " Hz, zeta " +
+                text_with_digits(mode.mean_zeta(), 5);
+        if (mode.records > 1)
+            text += "; chi2/dof of fn " + text_with_digits(mode.fn.chi2_per_dof(), 3) + ", of zeta " +
+                    text_with_digits(mode.zeta.chi2_per_dof(), 3);
+        text += "\n";
+    }
+    if (state.summary.empty()) text += "no mode was fitted\n";
+    return text;
+}
+
+struct named_output {
+    std::string given;
+    std::string what;
+    replaced_output file;
+};
+
+}  // namespace
+
+int run_modes_fit(const fit_options& options, text_stream& output, const error_channel& errors)
+{
+    // The outputs are made ready first: a path that cannot take them refuses the command
+    // before anything is read.
+    std::vector<named_output> outputs;
+    if (!options.table_file.empty() && options.table_file != "-") outputs.push_back({options.table_file, "the table", {}});
+    if (!options.json.empty() && options.json != "-") outputs.push_back({options.json, "the JSON", {}});
+    const auto discard = [&outputs] {
+        for (named_output& each : outputs) discard_replaced_output(each.file);
+    };
+    for (named_output& each : outputs) {
+        if (names_same_file(each.given, options.input)) {
+            report_error(errors, {shown_safely(each.given), " names the input, which ", each.what, " would overwrite"});
+            discard();
+            return exit_bad_command_line;
+        }
+        if (const int refused = prepare_replaced_output(each.given, each.what, each.file, errors)) {
+            discard();
+            return refused;
+        }
+    }
+
+    modes_state state;
+    std::size_t skipped = 0;
+    if (options.all_records) {
+        line_reader reader;
+        if (!open_line_reader(options.input, reader, errors)) {
+            discard();
+            return exit_failure;
+        }
+        if (!starts_as_universal_file(reader)) {
+            close_line_reader(reader);
+            report_usage_error(fit_command_spec(), errors,
+                               {"--all-records reads the records of a universal file, and ", shown_safely(options.input),
+                                " is none"});
+            discard();
+            return exit_bad_command_line;
+        }
+        bool units_differ = false;
+        const reading_outcome outcome = read_each_measured_uff58(
+            reader,
+            [&](measured_frf& measured) {
+                // Records of differing units are no set of one structure's measurements.
+                if (measured.unit_system) {
+                    if (state.unit_system && *state.unit_system != *measured.unit_system) {
+                        report_error(errors, {shown_safely(options.input), ", record ", std::to_string(*measured.record),
+                                              ": labelled in ", name_of(*measured.unit_system), " units, where earlier records are in ",
+                                              name_of(*state.unit_system), " units"});
+                        units_differ = true;
+                        return false;
+                    }
+                    state.unit_system = measured.unit_system;
+                }
+                fit_record(options, measured, value_form::real_imag, state);
+                return true;
+            },
+            skipped, errors);
+        close_line_reader(reader);
+        if (outcome != reading_outcome::read || units_differ) {
+            discard();
+            return units_differ ? exit_failure : exit_status_of(outcome);
+        }
+        if (skipped > 0)
+            report_error(errors, {"note: passed over ", std::to_string(skipped), skipped == 1 ? " record" : " records",
+                                  " of ", shown_safely(options.input), " that ", skipped == 1 ? "holds" : "hold",
+                                  " no frequency response function"});
+    } else {
+        measured_frf measured;
+        value_form form = value_form::real_imag;
+        if (const int refused = read_fit_input(options, measured, form, errors)) {
+            discard();
+            return refused;
+        }
+        fit_record(options, measured, form, state);
+    }
+
+    const std::vector<std::size_t> number = mode_numbers(state);
+    const std::string table = table_text(state, number);
+    const std::string json = json_text(state, number, skipped);
+    bool written = true;
+    for (named_output& each : outputs)
+        written = written && write_replaced_output(each.file, each.given == options.json ? json : table, errors);
+    for (named_output& each : outputs) written = written && put_output_in_place(each.file, each.what, errors);
+    if (!written) {
+        discard();
+        return exit_failure;
+    }
+    for (const mode_row& row : state.rows)
+        if (!row.warnings.empty())
+            report_error(errors, {"warning: record ", row.record ? std::to_string(*row.record) : std::string("1"), ": ",
+                                  row.warnings});
+    if (options.json == "-") print_text(output, json);
+    if (options.table_file == "-") print_text(output, table);
+    if (!options.quiet && options.json != "-") print_text(output, summary_text(state, number));
+    return state.all_usable ? exit_success : exit_failure;
+}
+
+}  // namespace sdof_frf

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fitting/fit_result.h"
+#include "fitting/mode_search.h"
+
+namespace sdof_frf {
+
+// One mode of a measurement with several: its band and the fit of that band with residual
+// terms (which take up the modes outside it), with the warnings of a single fit and, where
+// another mode stands within 1.5 half-power bandwidths (2ζ·fn of the wider of the two), one
+// that names it: the two are fitted apart, never merged, and each may pull the other.
+struct mode_fit {
+    mode_band band;
+    fit_result fit;
+};
+
+struct modes_request {
+    fit_request fit;                   // the function, weights and errors; its band is each mode's own
+    std::optional<std::size_t> most;   // the clearest N peaks; every one that stands clear when none
+};
+
+std::vector<mode_fit> fit_modes(const measured_values& data, const modes_request& request);
+
+}  // namespace sdof_frf

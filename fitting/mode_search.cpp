@@ -1,0 +1,101 @@
+#include "fitting/mode_search.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fitting/frf_model.h"
+
+namespace sdof_frf {
+
+namespace {
+
+// The prominence threshold in noise deviations, and the least relative prominence.
+constexpr double clear_of_noise = 8.0;
+constexpr double least_relative_prominence = 1e-9;
+
+double median_of(std::vector<double> values)
+{
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+struct candidate {
+    std::size_t index;
+    double prominence;
+};
+
+}  // namespace
+
+mode_search find_mode_bands(const measured_values& data, transfer_function function, std::optional<std::size_t> most,
+                            std::optional<double> from, std::optional<double> to)
+{
+    mode_search found;
+    // The points searched: those within the limits.
+    std::size_t first = 0, last = data.frequency.size();
+    while (first < last && from && data.frequency[first] < *from) ++first;
+    while (last > first && to && data.frequency[last - 1] > *to) --last;
+    if (last - first < 5) return found;
+    const bool inverse = is_inverse_function(function);
+    std::vector<double> g(data.frequency.size(), 0.0);
+    for (std::size_t i = first; i < last; ++i) {
+        const double magnitude = std::hypot(data.real[i], data.imag[i]);
+        g[i] = inverse ? (magnitude > 0.0 ? 1.0 / magnitude : 0.0) : magnitude;
+    }
+    std::vector<double> second_differences;
+    for (std::size_t i = first + 1; i + 1 < last; ++i) second_differences.push_back(std::fabs(g[i + 1] - 2.0 * g[i] + g[i - 1]));
+    found.noise = median_of(second_differences) / (0.6745 * std::sqrt(6.0));
+
+    // Local maxima and their prominences.
+    std::vector<candidate> peaks;
+    for (std::size_t i = first; i < last; ++i) {
+        const bool left_lower = i == first || g[i - 1] < g[i];
+        const bool right_lower = i + 1 == last || g[i + 1] <= g[i];
+        if (!left_lower || !right_lower || i == first || i + 1 == last) continue;
+        double left_min = g[i], right_min = g[i];
+        for (std::size_t j = i; j-- > first && g[j] <= g[i];) left_min = std::min(left_min, g[j]);
+        for (std::size_t j = i + 1; j < last && g[j] <= g[i]; ++j) right_min = std::min(right_min, g[j]);
+        const double prominence = g[i] - std::max(left_min, right_min);
+        if (prominence >= clear_of_noise * found.noise && prominence >= least_relative_prominence * g[i])
+            peaks.push_back({i, prominence});
+    }
+    std::sort(peaks.begin(), peaks.end(), [](const candidate& a, const candidate& b) { return a.prominence > b.prominence; });
+    if (most && peaks.size() > *most) peaks.resize(*most);
+    std::sort(peaks.begin(), peaks.end(), [](const candidate& a, const candidate& b) { return a.index < b.index; });
+
+    for (std::size_t k = 0; k < peaks.size(); ++k) {
+        const std::size_t peak = peaks[k].index;
+        // The lowest points between this peak and its neighbours: no band reaches past them.
+        std::size_t lower = first, upper = last - 1;
+        if (k > 0) lower = static_cast<std::size_t>(std::min_element(g.begin() + static_cast<long>(peaks[k - 1].index),
+                                                                     g.begin() + static_cast<long>(peak)) - g.begin());
+        if (k + 1 < peaks.size())
+            upper = static_cast<std::size_t>(std::min_element(g.begin() + static_cast<long>(peak),
+                                                              g.begin() + static_cast<long>(peaks[k + 1].index) + 1) - g.begin());
+        const double half = g[peak] / std::sqrt(2.0);
+        std::optional<double> low_side, high_side;
+        for (std::size_t j = peak; j > lower; --j)
+            if (g[j - 1] < half) {
+                low_side = data.frequency[peak] - data.frequency[j - 1];
+                break;
+            }
+        for (std::size_t j = peak; j < upper; ++j)
+            if (g[j + 1] < half) {
+                high_side = data.frequency[j + 1] - data.frequency[peak];
+                break;
+            }
+        mode_band band;
+        band.peak = peak;
+        band.peak_hz = data.frequency[peak];
+        band.bandwidth_hz = low_side && high_side ? *low_side + *high_side
+                            : low_side            ? 2.0 * *low_side
+                            : high_side           ? 2.0 * *high_side
+                                                  : data.frequency[upper] - data.frequency[lower];
+        band.from_hz = std::max(band.peak_hz - 2.0 * band.bandwidth_hz, data.frequency[lower]);
+        band.to_hz = std::min(band.peak_hz + 2.0 * band.bandwidth_hz, data.frequency[upper]);
+        found.bands.push_back(band);
+    }
+    return found;
+}
+
+}  // namespace sdof_frf

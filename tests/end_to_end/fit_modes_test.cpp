@@ -1,0 +1,175 @@
+// sdof_frf_fit mode by mode and record by record: a universal file of many noisy records with
+// three modes each (written here by the format's own writer), fitted into a table of modes and
+// a summary across records, a bad record its own failed row, faults of the file or the command
+// line leaving nothing behind.
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "formats/uff58.h"
+#include "tests/end_to_end/program_folder.h"
+
+namespace {
+
+using namespace sdof_frf_test;
+using sdof_frf::transfer_function;
+namespace fs = std::filesystem;
+
+struct true_mode {
+    double fn, zeta;
+    std::complex<double> modal_constant;
+};
+
+const std::vector<true_mode> three_modes = {{10.0, 0.02, {1.0, 0.0}}, {25.0, 0.05, {-4.0, 1.0}}, {60.0, 0.01, {12.0, -3.0}}};
+
+// The receptance of a sum of modes, each record's modes moved by a part in a thousand as a
+// roving test's points would see them, and complex noise 40 dB below the lowest peak.
+std::vector<std::complex<double>> record_values(const std::vector<double>& frequency, double shift, unsigned seed, bool noise_only)
+{
+    std::vector<std::complex<double>> values;
+    for (double f : frequency) {
+        const double omega = 2.0 * M_PI * f;
+        std::complex<double> h = 0.0;
+        for (const true_mode& mode : three_modes) {
+            const double omega_n = 2.0 * M_PI * mode.fn * shift;
+            h += mode.modal_constant / std::complex<double>(omega_n * omega_n - omega * omega, 2.0 * mode.zeta * omega_n * omega);
+        }
+        values.push_back(noise_only ? 0.0 : h);
+    }
+    const double sigma = 1.0 / std::pow(2.0 * M_PI * 10.0, 2) / (2.0 * 0.02) * 1e-2 / std::sqrt(2.0) * 0.2;
+    std::mt19937_64 random(seed);
+    std::normal_distribution<double> noise(0.0, sigma);
+    for (std::complex<double>& value : values) value += std::complex<double>(noise(random), noise(random));
+    return values;
+}
+
+class fit_modes : public in_folder {
+protected:
+    program_run fit(const std::string& options) { return run_program(sdof_frf_fit_program, options); }
+
+    // A universal file of `count` compliance records (record `failing`, when given, of noise
+    // alone) with a spectrum record after the first, in `system` units.
+    void write_records(const std::string& name, int count, int failing, sdof_frf::units second_system = sdof_frf::units::metric)
+    {
+        std::vector<double> frequency;
+        for (double f = 2.0; f <= 100.0 + 1e-9; f += 0.05) frequency.push_back(f);
+        const int descriptor = ::open(path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(descriptor, 0);
+        sdof_frf::text_stream file;
+        sdof_frf::attach_stream(file, descriptor, name.c_str(), false, {2, "test", "\n"}, sdof_frf::line_end_style::lf);
+        int id = 0;
+        for (int record = 1; record <= count; ++record) {
+            const auto values = record_values(frequency, 1.0 + 0.001 * (record % 3), static_cast<unsigned>(record), record == failing);
+            const sdof_frf::uff58_record header{transfer_function::compliance, ++id, "point " + std::to_string(record),
+                                                record == 2 ? second_system : sdof_frf::units::metric, frequency.size(),
+                                                false, 0.0, 0.0, std::nullopt};
+            sdof_frf::uff58_writer writer{};
+            sdof_frf::begin_uff58_record(file, writer, sdof_frf::uff58_form::binary, header);
+            for (std::size_t i = 0; i < frequency.size(); ++i)
+                sdof_frf::put_uff58_point(file, writer, frequency[i], values[i].real(), values[i].imag());
+            sdof_frf::end_uff58_record(file, writer);
+            if (record == 1) {
+                // A spectrum, no frequency response: passed over and counted.
+                const sdof_frf::uff58_record spectrum{transfer_function::compliance, ++id, "force spectrum",
+                                                      sdof_frf::units::metric, 2, false, 0.0, 0.0,
+                                                      sdof_frf::uff58_spectrum{"Force", "Force", sdof_frf::physical_quantity::force, "N"}};
+                sdof_frf::begin_uff58_record(file, writer, sdof_frf::uff58_form::ascii, spectrum);
+                sdof_frf::put_uff58_point(file, writer, 1.0, 1.0, 0.0);
+                sdof_frf::put_uff58_point(file, writer, 2.0, 1.0, 0.0);
+                sdof_frf::end_uff58_record(file, writer);
+            }
+        }
+        ASSERT_TRUE(sdof_frf::stream_close(file));
+    }
+};
+
+TEST_F(fit_modes, every_record_mode_by_mode_into_one_table_with_modes_matched_across_records)
+{
+    write_records("test.uff", 12, 7);
+    const program_run run = fit("--all-records --modes auto --table modes.csv --json modes.json test.uff");
+    // Record 7 (the file's 8th: the spectrum stands second) holds noise alone: its failed row
+    // makes the status 1, and the others are all there.
+    EXPECT_EQ(run.exit_status, 1) << run.standard_error;
+    EXPECT_NE(run.standard_error.find("note: passed over 1 record of test.uff that holds no frequency response function"),
+              std::string::npos)
+        << run.standard_error;
+    const std::vector<std::string> rows = lines_of(file_contents(path("modes.csv")));
+    ASSERT_EQ(rows.size(), 1u + 11u * 3u + 1u);
+    EXPECT_EQ(rows[0], "record,record_name,mode,natural_frequency_hz,natural_frequency_hz_se,damping_ratio,damping_ratio_se,"
+                       "modal_constant_real,modal_constant_imag,stiffness,stiffness_se,band_from_hz,band_to_hz,"
+                       "normalized_rms_residual,points,status,warnings\n");
+    int failed = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        std::vector<std::string> fields;
+        std::string line = rows[i].substr(0, rows[i].size() - 1);
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = line.find(',', start);
+            fields.push_back(line.substr(start, comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        if (fields[15].starts_with("failed: ")) {
+            ++failed;
+            EXPECT_EQ(fields[0], "8") << rows[i];
+            EXPECT_EQ(fields[15], "failed: no peak stands clear of the noise") << rows[i];
+            continue;
+        }
+        ASSERT_EQ(fields[15], "ok") << rows[i];
+        // Mode 2 is the 25 Hz mode in every row, and each fn within 4 errors of its record's truth.
+        const int mode = std::stoi(fields[2]);
+        const int record_number = std::stoi(fields[0]);
+        const int truth_record = record_number == 1 ? 1 : record_number - 1;  // the spectrum stands second
+        const double truth = three_modes[static_cast<std::size_t>(mode - 1)].fn * (1.0 + 0.001 * (truth_record % 3));
+        EXPECT_NEAR(std::stod(fields[3]), truth, 4.0 * std::stod(fields[4])) << rows[i];
+    }
+    EXPECT_EQ(failed, 1);
+    const nlohmann::json json = nlohmann::json::parse(file_contents(path("modes.json")));
+    EXPECT_EQ(json["skipped"], 1);
+    ASSERT_EQ(json["records"].size(), 12u);
+    EXPECT_EQ(json["records"][6]["status"], "failed: no peak stands clear of the noise");
+    EXPECT_EQ(json["records"][0]["modes"].size(), 3u);
+    EXPECT_EQ(json["records"][0]["modes"][1]["function"], "compliance");
+    ASSERT_EQ(json["summary"].size(), 3u);
+    for (std::size_t mode = 0; mode < 3; ++mode) {
+        EXPECT_EQ(json["summary"][mode]["mode"], mode + 1);
+        EXPECT_EQ(json["summary"][mode]["records"], 11);
+        EXPECT_NEAR(json["summary"][mode]["natural_frequency_hz"].get<double>(), three_modes[mode].fn * 1.001, 0.01 * three_modes[mode].fn);
+    }
+    // The summary on standard output: each mode, its records, and how they agree.
+    EXPECT_NE(run.standard_output.find("mode 2: 11 records, fn 25.0"), std::string::npos) << run.standard_output;
+}
+
+TEST_F(fit_modes, faults_of_the_file_or_the_command_line_leave_nothing_behind)
+{
+    write_records("mixed.uff", 3, 0, sdof_frf::units::english);
+    write_file("table.csv", "frequency_hz,real,imag\n1,1,0\n2,1,0\n3,1,0\n");
+    struct refusal {
+        std::string options;
+        int status;
+        std::string says;
+    };
+    for (const refusal& each : std::vector<refusal>{
+             {"--all-records --table out.csv mixed.uff", 1, "labelled in english units, where earlier records are in metric"},
+             {"--modes 0 --table out.csv mixed.uff", 2, "--modes takes auto or a whole number from 1 to 1000, not \"0\""},
+             {"--all-records --function compliance --table out.csv table.csv", 2, "--all-records reads the records of a universal file"},
+             {"--modes auto --plot out.svg mixed.uff", 2, "--plot draws one fit"},
+             {"--all-records --record 2 --table out.csv mixed.uff", 2, "--record and --all-records do not go together"},
+             {"--table out.csv mixed.uff", 2, "--table goes with --modes or --all-records"}}) {
+        const program_run run = fit(each.options);
+        EXPECT_EQ(run.exit_status, each.status) << each.options << ": " << run.standard_error;
+        EXPECT_NE(run.standard_error.find(each.says), std::string::npos) << each.options << ": " << run.standard_error;
+        EXPECT_FALSE(fs::exists(path("out.csv"))) << each.options;
+        EXPECT_FALSE(fs::exists(path("out.svg"))) << each.options;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The modes of a measurement with several: found where the data holds them and nowhere else,
+// each fitted in its own band with residual terms, the estimates within their stated errors
+// of the truth. Synthetic data with fixed seeds, the truth written by the tests' own formula.
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fitting/frf_fit.h"
+#include "fitting/mode_fit.h"
+#include "fitting/mode_search.h"
+
+namespace {
+
+using namespace sdof_frf;
+
+struct true_mode {
+    double fn, zeta;
+    std::complex<double> modal_constant;  // of the receptance, per kg
+};
+
+// H of `function` for a sum of modes: the receptance Σ A/(ωr² − ω² + 2iζr·ωr·ω), times iω for
+// mobility, −ω² for accelerance.
+std::complex<double> sum_of_modes(const std::vector<true_mode>& modes, transfer_function function, double f)
+{
+    const double omega = 2.0 * 3.14159265358979323846 * f;
+    std::complex<double> receptance = 0.0;
+    for (const true_mode& mode : modes) {
+        const double omega_n = 2.0 * 3.14159265358979323846 * mode.fn;
+        receptance += mode.modal_constant / std::complex<double>(omega_n * omega_n - omega * omega, 2.0 * mode.zeta * omega_n * omega);
+    }
+    if (function == transfer_function::mobility) return std::complex<double>(0.0, omega) * receptance;
+    if (function == transfer_function::accelerance) return -omega * omega * receptance;
+    return receptance;
+}
+
+struct synthetic {
+    std::vector<double> frequency, real, imag;
+};
+
+// 2 to 100 Hz in 0.05 Hz steps, complex noise 40 dB below the lowest peak of the function.
+synthetic measure(const std::vector<true_mode>& modes, transfer_function function, unsigned seed, double snr_db = 40.0)
+{
+    synthetic data;
+    for (double f = 2.0; f <= 100.0 + 1e-9; f += 0.05) data.frequency.push_back(f);
+    double lowest_peak = INFINITY;
+    for (const true_mode& mode : modes) lowest_peak = std::min(lowest_peak, std::abs(sum_of_modes(modes, function, mode.fn)));
+    const double sigma = lowest_peak * std::pow(10.0, -snr_db / 20.0) / std::sqrt(2.0);
+    std::mt19937_64 random(seed);
+    std::normal_distribution<double> noise(0.0, sigma);
+    for (double f : data.frequency) {
+        const std::complex<double> h = sum_of_modes(modes, function, f);
+        data.real.push_back(h.real() + noise(random));
+        data.imag.push_back(h.imag() + noise(random));
+    }
+    return data;
+}
+
+const std::vector<true_mode> three_modes = {{10.0, 0.02, {1.0, 0.0}}, {25.0, 0.05, {-4.0, 1.0}}, {60.0, 0.01, {12.0, -3.0}}};
+
+TEST(mode_search, three_modes_in_three_functions_are_found_and_fitted_within_their_errors)
+{
+    std::printf("function      found/expected  spurious  fn within 3 se  zeta within 3 se\n");
+    for (transfer_function function : {transfer_function::compliance, transfer_function::mobility, transfer_function::accelerance}) {
+        int found = 0, spurious = 0, fn_held = 0, zeta_held = 0, fitted = 0;
+        const int seeds = 100;
+        for (int seed = 0; seed < seeds; ++seed) {
+            const synthetic data = measure(three_modes, function, static_cast<unsigned>(1000 + seed));
+            const measured_values values{data.frequency, data.real, data.imag};
+            const mode_search search = find_mode_bands(values, function, std::nullopt, std::nullopt, std::nullopt);
+            std::vector<bool> seen(three_modes.size(), false);
+            for (const mode_band& band : search.bands) {
+                const fit_result fit = fit_frf(values, {function, band.from_hz, band.to_hz, true, fit_weighting::uniform,
+                                                        fit_error_kind::standard});
+                // The true mode this band holds: the nearest to its peak.
+                std::size_t nearest = 0;
+                for (std::size_t m = 1; m < three_modes.size(); ++m)
+                    if (std::fabs(three_modes[m].fn - band.peak_hz) < std::fabs(three_modes[nearest].fn - band.peak_hz)) nearest = m;
+                const true_mode& truth = three_modes[nearest];
+                if (std::fabs(truth.fn - band.peak_hz) > 2.0 * truth.zeta * truth.fn + 0.1 || seen[nearest]) {
+                    ++spurious;
+                    continue;
+                }
+                seen[nearest] = true;
+                ++found;
+                if (!fit.failure.empty()) continue;
+                ++fitted;
+                fn_held += std::fabs(fit.natural_frequency.value - truth.fn) <= 3.0 * fit.natural_frequency.standard_error;
+                zeta_held += std::fabs(fit.damping_ratio.value - truth.zeta) <= 3.0 * fit.damping_ratio.standard_error;
+            }
+        }
+        const int expected = seeds * static_cast<int>(three_modes.size());
+        std::printf("%-13s %5d/%-5d      %4d      %5.3f           %5.3f\n", std::string(entry_of(function).name).c_str(), found,
+                    expected, spurious, fitted ? double(fn_held) / fitted : 0.0, fitted ? double(zeta_held) / fitted : 0.0);
+        EXPECT_EQ(found, expected) << entry_of(function).name;
+        EXPECT_EQ(spurious, 0) << entry_of(function).name;
+        EXPECT_EQ(fitted, expected) << entry_of(function).name;
+        EXPECT_GE(fn_held, 0.9 * fitted) << entry_of(function).name;
+        EXPECT_GE(zeta_held, 0.9 * fitted) << entry_of(function).name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(mode_search, two_modes_twelve_percent_apart_are_both_found_fitted_apart_and_each_warned_of_the_other)
+{
+    // ζ 0.05: half-power bandwidths of 2 and 2.25 Hz, the modes 2.5 Hz apart, well within 1.5
+    // of the wider; the magnitude dips between them to 0.7 of the lower peak. (Closer, at 9 %,
+    // the magnitude shows one broad peak: the search finds one mode there.)
+    const std::vector<true_mode> close = {{20.0, 0.05, {1.0, 0.0}}, {22.5, 0.05, {1.5, 0.0}}};
+    int both = 0, warned = 0;
+    const int seeds = 20;
+    for (int seed = 0; seed < seeds; ++seed) {
+        const synthetic data = measure(close, transfer_function::compliance, static_cast<unsigned>(77 + seed));
+        const measured_values values{data.frequency, data.real, data.imag};
+        const std::vector<mode_fit> modes =
+            fit_modes(values, {{transfer_function::compliance, std::nullopt, std::nullopt, true, fit_weighting::uniform,
+                                fit_error_kind::standard},
+                               std::nullopt});
+        if (modes.size() != 2) continue;
+        ++both;
+        bool each_warned = true;
+        for (const mode_fit& mode : modes) {
+            bool names_other = false;
+            for (const std::string& warning : mode.fit.warnings) names_other = names_other || warning.find("within 1.5 half-power") != std::string::npos;
+            each_warned = each_warned && names_other;
+        }
+        warned += each_warned;
+    }
+    EXPECT_EQ(both, seeds);
+    EXPECT_EQ(warned, seeds);
+}
+
+TEST(mode_search, pure_noise_holds_no_mode_and_the_clearest_n_are_kept)
+{
+    synthetic noise = measure({{10.0, 0.02, {1e-12, 0.0}}}, transfer_function::compliance, 5, -60.0);
+    const measured_values values{noise.frequency, noise.real, noise.imag};
+    EXPECT_TRUE(find_mode_bands(values, transfer_function::compliance, std::nullopt, std::nullopt, std::nullopt).bands.empty());
+    const synthetic data = measure(three_modes, transfer_function::mobility, 9);
+    const measured_values three{data.frequency, data.real, data.imag};
+    const mode_search two = find_mode_bands(three, transfer_function::mobility, 2, std::nullopt, std::nullopt);
+    ASSERT_EQ(two.bands.size(), 2u);
+    // The search's limits keep the third out.
+    const mode_search below = find_mode_bands(three, transfer_function::mobility, std::nullopt, std::nullopt, 40.0);
+    ASSERT_EQ(below.bands.size(), 2u);
+    EXPECT_NEAR(below.bands[1].peak_hz, 25.0, 0.5);
+    EXPECT_LE(below.bands[1].to_hz, 40.0);
+}
+
+}  // namespace

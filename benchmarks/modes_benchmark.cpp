@@ -1,7 +1,8 @@
 // sdof_frf_fit mode by mode on a universal file of 200 records of 4,000 lines and 4 modes each
-// (8, 21, 47 and 90 Hz; noise 40 dB below the lowest peak), against reading the same file and
-// fitting one band per record (--modes 1), both by the command's own entry point in this
-// process. Prints the ratio of the two.
+// (8, 21, 47 and 90 Hz; noise 40 dB below the lowest peak), by the command's own entry point in
+// this process (--all-records --modes auto), against what it took before: reading the same
+// file and fitting one band per record, the band of its clearest peak, one record after
+// another. Prints the ratio of the two.
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -19,7 +20,10 @@
 #include "benchmarks/ratio_reporter.h"
 #include "fit/fit_command.h"
 #include "fit/fit_options.h"
+#include "fitting/frf_fit.h"
+#include "fitting/mode_search.h"
 #include "formats/uff58.h"
+#include "stream/line_reader.h"
 
 namespace {
 
@@ -63,6 +67,34 @@ bool write_file(const std::string& path)
     return stream_close(*file);
 }
 
+// The competitor: the file read once, each record's clearest peak fitted in its band.
+void one_band_per_record(benchmark::State& state, const std::string& path)
+{
+    const error_channel errors{2, "modes_benchmark", "\n"};
+    for (auto _ : state) {
+        line_reader reader;
+        if (!open_line_reader(path, reader, errors)) state.SkipWithError("cannot open the file");
+        std::size_t skipped = 0;
+        const reading_outcome outcome = read_each_measured_uff58(
+            reader,
+            [](measured_frf& measured) {
+                const measured_values values{measured.frequency, measured.real, measured.imag};
+                const mode_search search =
+                    find_mode_bands(values, transfer_function::compliance, 1, std::nullopt, std::nullopt);
+                if (search.bands.empty()) return false;
+                const fit_result fit =
+                    fit_frf(values, {transfer_function::compliance, search.bands[0].from_hz, search.bands[0].to_hz, true,
+                                     fit_weighting::uniform, fit_error_kind::standard});
+                benchmark::DoNotOptimize(fit.natural_frequency.value);
+                return fit.failure.empty();
+            },
+            skipped, errors);
+        close_line_reader(reader);
+        if (outcome != reading_outcome::read) state.SkipWithError("a record failed");
+    }
+    state.counters["items"] = records;
+}
+
 void fit_all(benchmark::State& state, const std::string& path, std::optional<std::size_t> most)
 {
     fit_options options;
@@ -87,7 +119,7 @@ int main(int argc, char** argv)
     if (!mkdtemp(folder.data())) return 1;
     const std::string path = folder + "/records.uff";
     if (!write_file(path)) return 1;
-    benchmark::RegisterBenchmark("one_band_per_record", [&](benchmark::State& state) { fit_all(state, path, 1); })
+    benchmark::RegisterBenchmark("one_band_per_record", [&](benchmark::State& state) { one_band_per_record(state, path); })
         ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
     benchmark::RegisterBenchmark("every_mode_of_every_record", [&](benchmark::State& state) { fit_all(state, path, std::nullopt); })
         ->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);

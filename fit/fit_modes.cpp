@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <limits>
 #include <optional>
 #include <string>
@@ -137,68 +143,164 @@ void fail_record(modes_state& state, record_entry& entry, const std::string& rea
     state.rows.push_back(row);
 }
 
-// Fits one record, mode by mode or over its band, into rows and the summary.
-void fit_record(const fit_options& options, measured_frf& measured, value_form form, modes_state& state)
+// A record's fits, made apart from every other record's, so that records can be fitted side
+// by side; a fault of the record as a whole in `failure`.
+struct fitted_record {
+    int record = 1;
+    std::string record_name;
+    std::string failure;
+    std::vector<mode_fit> modes;
+    std::vector<std::string> mode_json;  // each mode's object, as a single fit's
+};
+
+fitted_record fit_one_record(const fit_options& options, measured_frf& measured, value_form form)
 {
-    record_entry entry;
-    entry.record = measured.record.value_or(1);  // a table's one pair of columns is its first
-    entry.record_name = measured.record_name.value_or(std::string());
+    fitted_record fitted;
+    fitted.record = measured.record.value_or(1);  // a table's one pair of columns is its first
+    fitted.record_name = measured.record_name.value_or(std::string());
     if (options.function) measured.function = options.function;
     if (!measured.function) {
-        fail_record(state, entry, "its function is not told (--function names it)");
+        fitted.failure = "its function is not told (--function names it)";
     } else if (!is_force_function(*measured.function)) {
-        fail_record(state, entry, std::string("it holds ") + std::string(entry_of(*measured.function).name) +
-                                      ", a function of the base's motion");
+        fitted.failure = std::string("it holds ").append(entry_of(*measured.function).name).append(", a function of the base's motion");
     } else if (measured.real_only) {
-        fail_record(state, entry, "it holds real values only");
+        fitted.failure = "it holds real values only";
     } else {
         const measured_values values{measured.frequency, measured.real, measured.imag};
         const fit_request request{*measured.function, options.from,      options.to,
                                   options.with_residuals, options.weighting, options.errors};
-        std::vector<mode_fit> modes;
         if (options.modes) {
-            modes = fit_modes(values, {request, options.most_modes});
+            fitted.modes = fit_modes(values, {request, options.most_modes});
         } else {
             mode_band whole;
-            modes.push_back({whole, fit_frf(values, request)});
+            fitted.modes.push_back({whole, fit_frf(values, request)});
         }
-        if (modes.empty()) fail_record(state, entry, "no peak stands clear of the noise");
+        if (fitted.modes.empty()) fitted.failure = "no peak stands clear of the noise";
         const fit_description description{options, measured, form};
-        for (const mode_fit& mode : modes) {
-            const fit_result& fit = mode.fit;
-            mode_row row;
-            row.record = entry.record;
-            row.record_name = entry.record_name;
-            row.band_from = mode.band.from_hz;
-            row.band_to = mode.band.to_hz;
-            if (!fit.failure.empty()) {
-                row.status = std::string("failed: ").append(fit.failure);
-                entry.usable = false;
-                state.all_usable = false;
-            } else {
-                row.status = "ok";
-                row.summary = join_summary(state, fit);
-                row.fn = fit.natural_frequency.value;
-                row.fn_se = fit.natural_frequency.standard_error;
-                row.zeta = fit.damping_ratio.value;
-                row.zeta_se = fit.damping_ratio.standard_error;
-                row.modal_real = fit.modal_constant.real();
-                row.modal_imag = fit.modal_constant.imag();
-                row.stiffness = fit.stiffness.value;
-                row.stiffness_se = fit.stiffness.standard_error;
-                row.band_from = fit.band_low;
-                row.band_to = fit.band_high;
-                row.residual = fit.normalized_rms_residual;
-                row.points = fit.used.size();
-                row.warnings = joined(fit.warnings);
-            }
-            entry.mode_json.push_back(fit_json(description, fit));
-            entry.rows.push_back(state.rows.size());
-            state.rows.push_back(row);
+        for (const mode_fit& mode : fitted.modes) fitted.mode_json.push_back(fit_json(description, mode.fit));
+    }
+    return fitted;
+}
+
+// A fitted record into the rows and the summary: in the records' order, whatever order their
+// fits were made in, since the summary's modes are matched in it.
+void take_record(modes_state& state, fitted_record&& fitted)
+{
+    record_entry entry;
+    entry.record = fitted.record;
+    entry.record_name = fitted.record_name;
+    if (!fitted.failure.empty()) fail_record(state, entry, fitted.failure);
+    for (std::size_t i = 0; i < fitted.modes.size(); ++i) {
+        const mode_fit& mode = fitted.modes[i];
+        const fit_result& fit = mode.fit;
+        mode_row row;
+        row.record = entry.record;
+        row.record_name = entry.record_name;
+        row.band_from = mode.band.from_hz;
+        row.band_to = mode.band.to_hz;
+        if (!fit.failure.empty()) {
+            row.status = std::string("failed: ").append(fit.failure);
+            entry.usable = false;
+            state.all_usable = false;
+        } else {
+            row.status = "ok";
+            row.summary = join_summary(state, fit);
+            row.fn = fit.natural_frequency.value;
+            row.fn_se = fit.natural_frequency.standard_error;
+            row.zeta = fit.damping_ratio.value;
+            row.zeta_se = fit.damping_ratio.standard_error;
+            row.modal_real = fit.modal_constant.real();
+            row.modal_imag = fit.modal_constant.imag();
+            row.stiffness = fit.stiffness.value;
+            row.stiffness_se = fit.stiffness.standard_error;
+            row.band_from = fit.band_low;
+            row.band_to = fit.band_high;
+            row.residual = fit.normalized_rms_residual;
+            row.points = fit.used.size();
+            row.warnings = joined(fit.warnings);
         }
+        entry.mode_json.push_back(std::move(fitted.mode_json[i]));
+        entry.rows.push_back(state.rows.size());
+        state.rows.push_back(row);
     }
     state.records.push_back(std::move(entry));
 }
+
+// Records fitted on every processor while the file is read: a few wait at most (memory holds
+// those, whatever the file's length), and the fits come back in the records' order.
+class record_pool {
+public:
+    record_pool(const fit_options& options, modes_state& state) : options_(options), state_(state)
+    {
+        const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+        capacity_ = 2 * static_cast<std::size_t>(processors) + 2;
+        for (unsigned i = 0; i < processors; ++i) workers_.emplace_back([this] { work(); });
+    }
+    record_pool(const record_pool&) = delete;
+    record_pool& operator=(const record_pool&) = delete;
+    ~record_pool() { finish(); }
+
+    // Hands a record over, once fewer than `capacity_` are in flight; takes in the fits done.
+    void submit(measured_frf&& measured)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // Only this thread takes fits in: it does so while it waits for room.
+        for (take_ready(lock); submitted_ - taken_ >= capacity_; take_ready(lock)) room_.wait(lock);
+        queue_.emplace_back(submitted_++, std::move(measured));
+        work_.notify_one();
+    }
+
+    // Waits for every fit, takes them in, and ends the workers.
+    void finish()
+    {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            closing_ = true;
+            work_.notify_all();
+        }
+        for (std::thread& worker : workers_)
+            if (worker.joinable()) worker.join();
+        std::unique_lock<std::mutex> lock(mutex_);
+        take_ready(lock);
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            work_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            auto [sequence, measured] = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            fitted_record fitted = fit_one_record(options_, measured, value_form::real_imag);
+            lock.lock();
+            done_.emplace(sequence, std::move(fitted));
+            room_.notify_all();
+        }
+    }
+
+    void take_ready(std::unique_lock<std::mutex>&)
+    {
+        for (auto next = done_.find(taken_); next != done_.end(); next = done_.find(taken_)) {
+            take_record(state_, std::move(next->second));
+            done_.erase(next);
+            ++taken_;
+        }
+    }
+
+    const fit_options& options_;
+    modes_state& state_;
+    std::size_t capacity_ = 4;
+    std::mutex mutex_;
+    std::condition_variable work_, room_;
+    std::deque<std::pair<std::size_t, measured_frf>> queue_;
+    std::map<std::size_t, fitted_record> done_;
+    std::size_t submitted_ = 0, taken_ = 0;
+    bool closing_ = false;
+    std::vector<std::thread> workers_;
+};
 
 std::string csv_number(double value)
 {
@@ -373,6 +475,7 @@ int run_modes_fit(const fit_options& options, text_stream& output, const error_c
             return exit_bad_command_line;
         }
         bool units_differ = false;
+        auto pool = std::make_unique<record_pool>(options, state);
         const reading_outcome outcome = read_each_measured_uff58(
             reader,
             [&](measured_frf& measured) {
@@ -387,10 +490,11 @@ int run_modes_fit(const fit_options& options, text_stream& output, const error_c
                     }
                     state.unit_system = measured.unit_system;
                 }
-                fit_record(options, measured, value_form::real_imag, state);
+                pool->submit(std::move(measured));
                 return true;
             },
             skipped, errors);
+        pool->finish();
         close_line_reader(reader);
         if (outcome != reading_outcome::read || units_differ) {
             discard();
@@ -407,7 +511,7 @@ int run_modes_fit(const fit_options& options, text_stream& output, const error_c
             discard();
             return refused;
         }
-        fit_record(options, measured, form, state);
+        take_record(state, fit_one_record(options, measured, form));
     }
 
     const std::vector<std::size_t> number = mode_numbers(state);

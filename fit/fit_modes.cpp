@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -16,7 +17,10 @@
 #include "fit/fit_input.h"
 #include "fit/fit_report.h"
 #include "fitting/frf_fit.h"
+#include "fitting/frf_model.h"
+#include "units/circle_constants.h"
 #include "fitting/mode_fit.h"
+#include "formats/number_table.h"
 #include "formats/uff58.h"
 #include "results/csv_table.h"
 #include "stream/line_reader.h"
@@ -87,6 +91,7 @@ struct summary_mode {
 };
 
 struct modes_state {
+    text_stream* model_file = nullptr;  // the universal file of the models, when asked for
     std::vector<mode_row> rows;
     std::vector<record_entry> records;
     std::vector<summary_mode> summary;
@@ -151,7 +156,47 @@ struct fitted_record {
     std::string failure;
     std::vector<mode_fit> modes;
     std::vector<std::string> mode_json;  // each mode's object, as a single fit's
+    // The model at the record's lines, where one is asked for and a mode was fitted.
+    std::optional<transfer_function> function;
+    std::optional<units> unit_system;
+    std::vector<double> frequency;
+    std::vector<std::complex<double>> model;
 };
+
+// The record's model at its lines: the sum of its modes' terms in compliance form, with the
+// lower residual term of the lowest band's fit and the upper of the highest band's, carried
+// into the record's function as each fit carries its own.
+void synthesize_model(const measured_frf& measured, fitted_record& fitted)
+{
+    std::vector<const fit_result*> usable;
+    for (const mode_fit& mode : fitted.modes)
+        if (mode.fit.failure.empty()) usable.push_back(&mode.fit);
+    if (usable.empty()) return;
+    const transfer_function function = *measured.function;
+    const frf_model compliance_mode{transfer_function::compliance, false}, compliance_residuals{transfer_function::compliance, true};
+    const fit_result& lowest = *usable.front();
+    const fit_result& highest = *usable.back();
+    fitted.function = function;
+    fitted.unit_system = measured.unit_system;
+    fitted.frequency = measured.frequency;
+    for (double f : measured.frequency) {
+        std::complex<double> compliance = 0.0;
+        for (const fit_result* fit : usable) compliance += model_value(compliance_mode, fit->parameters, f);
+        // The residual terms alone: the same model with no modal constant.
+        for (const auto& [fit, lower] : {std::pair{&lowest, true}, std::pair{&highest, false}}) {
+            if (!fit->model.with_residuals) continue;
+            parameter_vector residual = fit->parameters;
+            residual[constant_real_index] = residual[constant_imag_index] = 0.0;
+            if (lower) residual[upper_real_index] = residual[upper_imag_index] = 0.0;
+            else residual[lower_real_index] = residual[lower_imag_index] = 0.0;
+            compliance += model_value(compliance_residuals, residual, f);
+        }
+        const std::complex<double> gain = function_gain(function, 2.0 * pi * f);
+        std::complex<double> value = is_inverse_function(function) ? 1.0 / (gain * compliance) : gain * compliance;
+        if (lowest.conjugate_convention) value = std::conj(value);
+        fitted.model.push_back(value);
+    }
+}
 
 fitted_record fit_one_record(const fit_options& options, measured_frf& measured, value_form form)
 {
@@ -178,6 +223,7 @@ fitted_record fit_one_record(const fit_options& options, measured_frf& measured,
         if (fitted.modes.empty()) fitted.failure = "no peak stands clear of the noise";
         const fit_description description{options, measured, form};
         for (const mode_fit& mode : fitted.modes) fitted.mode_json.push_back(fit_json(description, mode.fit));
+        if (!options.model_uff.empty()) synthesize_model(measured, fitted);
     }
     return fitted;
 }
@@ -222,6 +268,24 @@ void take_record(modes_state& state, fitted_record&& fitted)
         entry.mode_json.push_back(std::move(fitted.mode_json[i]));
         entry.rows.push_back(state.rows.size());
         state.rows.push_back(row);
+    }
+    if (state.model_file && !fitted.model.empty()) {
+        // Its universal file's record: the record's number as its id, its name on ID line 2.
+        const uff58_record header{*fitted.function,
+                                  fitted.record,
+                                  "sdof_frf_fit model of " + (fitted.record_name.empty() ? "record " + std::to_string(fitted.record)
+                                                                                         : fitted.record_name),
+                                  fitted.unit_system.value_or(units::metric),
+                                  fitted.frequency.size(),
+                                  false,
+                                  0.0,
+                                  0.0,
+                                  std::nullopt};
+        uff58_writer writer{};
+        begin_uff58_record(*state.model_file, writer, uff58_form::binary, header);
+        for (std::size_t i = 0; i < fitted.frequency.size(); ++i)
+            put_uff58_point(*state.model_file, writer, fitted.frequency[i], fitted.model[i].real(), fitted.model[i].imag());
+        end_uff58_record(*state.model_file, writer);
     }
     state.records.push_back(std::move(entry));
 }
@@ -428,11 +492,96 @@ std::string summary_text(const modes_state& state, const std::vector<std::size_t
     return text;
 }
 
+// The pairs of columns NAME_real and NAME_imag of a table's header, in its order.
+std::vector<std::string> column_pairs(const fit_options& options, const error_channel& errors)
+{
+    number_table table;
+    std::vector<std::string> names;
+    if (!open_line_reader(options.input, table.lines, errors)) return names;
+    table_dialect dialect = options.table.dialect;
+    dialect.least_fields = 2;
+    if (begin_number_table(table, dialect, errors))
+        for (const std::string& column : table.header)
+            if (column.ends_with("_real")) {
+                const std::string name = column.substr(0, column.size() - 5);
+                if (std::find(table.header.begin(), table.header.end(), name + "_imag") != table.header.end())
+                    names.push_back(name);
+            }
+    close_number_table(table);
+    return names;
+}
+
 struct named_output {
     std::string given;
     std::string what;
     replaced_output file;
 };
+
+// The outputs of the records fitted: the table and the JSON put in place, then the warnings,
+// and standard output's share. The exit status.
+int write_modes_outputs(const fit_options& options, const modes_state& state, std::size_t skipped,
+                        std::vector<named_output>& outputs, text_stream& output, const error_channel& errors)
+{
+    const std::vector<std::size_t> number = mode_numbers(state);
+    const std::string table = table_text(state, number);
+    const std::string json = json_text(state, number, skipped);
+    bool written = true;
+    for (named_output& each : outputs) {
+        if (each.given == options.model_uff) written = stream_close(*state.model_file) && written;
+        else written = written && write_replaced_output(each.file, each.given == options.json ? json : table, errors);
+    }
+    for (named_output& each : outputs) written = written && put_output_in_place(each.file, each.what, errors);
+    if (!written) {
+        for (named_output& each : outputs) discard_replaced_output(each.file);
+        return exit_failure;
+    }
+    for (const mode_row& row : state.rows)
+        if (!row.warnings.empty())
+            report_error(errors, {"warning: record ", row.record ? std::to_string(*row.record) : std::string("1"), ": ",
+                                  row.warnings});
+    if (options.json == "-") print_text(output, json);
+    if (options.table_file == "-") print_text(output, table);
+    if (!options.quiet && options.json != "-") print_text(output, summary_text(state, number));
+    return state.all_usable ? exit_success : exit_failure;
+}
+
+// Every NAME_real and NAME_imag pair of a table's columns as a record of its own (the column's
+// number among the pairs, NAME its name), read one pair at a time; the function by NAME where
+// it names one, else --function. The exit status of a fault of the file or the command line.
+int fit_column_pairs(const fit_options& options, modes_state& state, const error_channel& errors)
+{
+    if (options.input == "-") {
+        report_usage_error(fit_command_spec(), errors,
+                           {"--all-records reads a table's pairs of columns one at a time, from a file, not standard input"});
+        return exit_bad_command_line;
+    }
+    const std::vector<std::string> pairs = column_pairs(options, errors);
+    if (pairs.empty()) {
+        report_usage_error(fit_command_spec(), errors,
+                           {"--all-records reads the records of a universal file or the NAME_real and NAME_imag pairs of a "
+                            "table's columns, and ", shown_safely(options.input), " holds neither"});
+        return exit_bad_command_line;
+    }
+    auto pool = std::make_unique<record_pool>(options, state);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        table_reading reading = options.table;
+        reading.columns = {reading.columns.frequency.empty() ? std::string("1") : reading.columns.frequency,
+                           pairs[i] + "_real", pairs[i] + "_imag"};
+        transfer_function named = transfer_function::compliance;
+        const std::optional<transfer_function> function =
+            options.function ? options.function : function_named(pairs[i], named) ? std::optional(named) : std::nullopt;
+        measured_frf measured;
+        if (const reading_outcome outcome = read_measured_table(options.input, reading, function, measured, errors);
+            outcome != reading_outcome::read)
+            return exit_status_of(outcome);
+        measured.function = function;
+        measured.record = static_cast<int>(i + 1);
+        measured.record_name = pairs[i];
+        pool->submit(std::move(measured));
+    }
+    pool->finish();
+    return exit_success;
+}
 
 }  // namespace
 
@@ -443,6 +592,7 @@ int run_modes_fit(const fit_options& options, text_stream& output, const error_c
     std::vector<named_output> outputs;
     if (!options.table_file.empty() && options.table_file != "-") outputs.push_back({options.table_file, "the table", {}});
     if (!options.json.empty() && options.json != "-") outputs.push_back({options.json, "the JSON", {}});
+    if (!options.model_uff.empty()) outputs.push_back({options.model_uff, "the models' universal file", {}});
     const auto discard = [&outputs] {
         for (named_output& each : outputs) discard_replaced_output(each.file);
     };
@@ -460,6 +610,18 @@ int run_modes_fit(const fit_options& options, text_stream& output, const error_c
 
     modes_state state;
     std::size_t skipped = 0;
+    // The models go into their file as the records are taken in, one after another.
+    auto model_file = std::make_unique<text_stream>();
+    for (named_output& each : outputs) {
+        if (each.given != options.model_uff) continue;
+        const int descriptor = open_replaced_output(each.file, errors);
+        if (descriptor < 0) {
+            discard();
+            return exit_failure;
+        }
+        attach_stream(*model_file, descriptor, each.given.c_str(), false, errors, line_end_style::lf);
+        state.model_file = model_file.get();
+    }
     if (options.all_records) {
         line_reader reader;
         if (!open_line_reader(options.input, reader, errors)) {
@@ -468,11 +630,12 @@ int run_modes_fit(const fit_options& options, text_stream& output, const error_c
         }
         if (!starts_as_universal_file(reader)) {
             close_line_reader(reader);
-            report_usage_error(fit_command_spec(), errors,
-                               {"--all-records reads the records of a universal file, and ", shown_safely(options.input),
-                                " is none"});
-            discard();
-            return exit_bad_command_line;
+            const int status = fit_column_pairs(options, state, errors);
+            if (status != exit_success) {
+                discard();
+                return status;
+            }
+            return write_modes_outputs(options, state, skipped, outputs, output, errors);
         }
         bool units_differ = false;
         auto pool = std::make_unique<record_pool>(options, state);
@@ -514,25 +677,7 @@ int run_modes_fit(const fit_options& options, text_stream& output, const error_c
         take_record(state, fit_one_record(options, measured, form));
     }
 
-    const std::vector<std::size_t> number = mode_numbers(state);
-    const std::string table = table_text(state, number);
-    const std::string json = json_text(state, number, skipped);
-    bool written = true;
-    for (named_output& each : outputs)
-        written = written && write_replaced_output(each.file, each.given == options.json ? json : table, errors);
-    for (named_output& each : outputs) written = written && put_output_in_place(each.file, each.what, errors);
-    if (!written) {
-        discard();
-        return exit_failure;
-    }
-    for (const mode_row& row : state.rows)
-        if (!row.warnings.empty())
-            report_error(errors, {"warning: record ", row.record ? std::to_string(*row.record) : std::string("1"), ": ",
-                                  row.warnings});
-    if (options.json == "-") print_text(output, json);
-    if (options.table_file == "-") print_text(output, table);
-    if (!options.quiet && options.json != "-") print_text(output, summary_text(state, number));
-    return state.all_usable ? exit_success : exit_failure;
+    return write_modes_outputs(options, state, skipped, outputs, output, errors);
 }
 
 }  // namespace sdof_frf

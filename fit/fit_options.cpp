@@ -70,11 +70,16 @@ constexpr std::array fit_option_specs = {
                 "terms; --from and --to limit the search"},
     option_spec{"--all-records", option_value::none, "",
                 "fit every frequency response record of a universal file (other\n"
-                "records are passed over and counted)"},
+                "records are passed over and counted), or every NAME_real and\n"
+                "NAME_imag pair of a table's columns"},
     option_spec{"--table", option_value::path, "FILE",
                 "one row per record and mode (CSV; \"-\": standard output), then\n"
                 "a summary of each mode across the records on standard output",
                 true},
+    option_spec{"--model-uff", option_value::path, "FILE",
+                "with --modes or --all-records: each record's model (the sum of\n"
+                "its modes, with the lowest band's lower and the highest band's\n"
+                "upper residual term) at its lines, as a universal file"},
     option_spec{"--plot", option_value::path, "FILE",
                 "also a picture of the measured points and the fitted curve:\n"
                 "magnitude, phase and Nyquist plot (.svg, .png or .pdf: its\n"
@@ -91,7 +96,8 @@ const command_spec fit_spec{
     "             [--frequency-unit hz|khz|rad/s|rpm] [--delimiter comma|semicolon|tab|blank]\n"
     "             [--decimal-comma] [--mat-variables FREQ,H] [--record N]\n"
     "             [--units english|metric] [--json FILE|-] [--model-csv FILE] [--plot FILE]\n"
-    "             [--modes auto|N] [--all-records] [--table FILE|-] [--quiet] INPUT\n"
+    "             [--modes auto|N] [--all-records] [--table FILE|-] [--model-uff FILE]\n"
+    "             [--quiet] INPUT\n"
     "sdof_frf_fit --help | --version",
     "Fits one mode to a measured frequency response and reports its natural frequency,\n"
     "damping ratio and Q, the modal constant, and the equivalent stiffness, mass and damping\n"
@@ -220,6 +226,8 @@ bool read_option(const given_option& given, fit_options& options, const error_ch
         options.all_records = true;
     } else if (name == "--table") {
         options.table_file = given.value;
+    } else if (name == "--model-uff") {
+        options.model_uff = given.value;
     }
     return true;
 }
@@ -253,8 +261,9 @@ command_line_verdict read_fit_options(int argc, const char* const* argv, fit_opt
                                               " draws one fit: it goes without --modes and --all-records"});
         return command_line_verdict::refused;
     }
-    if (!several && !options.table_file.empty()) {
-        report_usage_error(fit_spec, errors, {"--table goes with --modes or --all-records"});
+    if (!several && (!options.table_file.empty() || !options.model_uff.empty())) {
+        report_usage_error(fit_spec, errors, {options.table_file.empty() ? "--model-uff" : "--table",
+                                              " goes with --modes or --all-records"});
         return command_line_verdict::refused;
     }
     if (options.all_records && options.record) {

@@ -39,6 +39,7 @@ struct fit_options {
     std::optional<std::size_t> most_modes;
     bool all_records = false;
     std::string table_file;
+    std::string model_uff;  // the synthesized FRF of every record fitted, as dataset-58 records
 };
 
 // sdof_frf_fit's command line: its options, its synopsis and its --help, in one place.

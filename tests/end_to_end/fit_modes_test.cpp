@@ -95,7 +95,7 @@ protected:
 TEST_F(fit_modes, every_record_mode_by_mode_into_one_table_with_modes_matched_across_records)
 {
     write_records("test.uff", 12, 7);
-    const program_run run = fit("--all-records --modes auto --table modes.csv --json modes.json test.uff");
+    const program_run run = fit("--all-records --modes auto --table modes.csv --json modes.json --model-uff models.uff test.uff");
     // Record 7 (the file's 8th: the spectrum stands second) holds noise alone: its failed row
     // makes the status 1, and the others are all there.
     EXPECT_EQ(run.exit_status, 1) << run.standard_error;
@@ -146,6 +146,35 @@ TEST_F(fit_modes, every_record_mode_by_mode_into_one_table_with_modes_matched_ac
     }
     // The summary on standard output: each mode, its records, and how they agree.
     EXPECT_NE(run.standard_output.find("mode 2: 11 records, fn 25.0"), std::string::npos) << run.standard_output;
+    // The models as a universal file: a record for each record fitted, which reads back, and
+    // whose modes are the fitted ones.
+    const program_run models = fit("--all-records --modes auto --json - models.uff");
+    ASSERT_EQ(models.exit_status, 0) << models.standard_error;
+    const nlohmann::json again = nlohmann::json::parse(models.standard_output);
+    ASSERT_EQ(again["records"].size(), 11u);
+    EXPECT_EQ(again["records"][0]["record_name"], "Compliance");
+    ASSERT_EQ(again["summary"].size(), 3u);
+    for (std::size_t mode = 0; mode < 3; ++mode)
+        EXPECT_NEAR(again["summary"][mode]["natural_frequency_hz"].get<double>(),
+                    json["summary"][mode]["natural_frequency_hz"].get<double>(), 1e-3 * three_modes[mode].fn);
+}
+
+TEST_F(fit_modes, every_pair_of_a_table_s_columns_is_a_record_named_by_its_columns)
+{
+    ASSERT_EQ(run_program(sdof_frf_run_program, "--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 0.05 "
+                                                "--to 30 --functions compliance,mobility,transmissibility --csv pairs.csv "
+                                                "--only-csv --quiet")
+                  .exit_status,
+              0);
+    const program_run run = fit("--all-records --modes auto --table - pairs.csv");
+    // The transmissibility is no response to a force on the mass: its row fails, the others fit.
+    EXPECT_EQ(run.exit_status, 1) << run.standard_error;
+    const std::vector<std::string> lines = lines_of(run.standard_output);
+    ASSERT_GE(lines.size(), 5u) << run.standard_output;
+    EXPECT_TRUE(lines[1].starts_with("1,compliance,1,5.03292121044")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("2,mobility,1,5.03292121044")) << lines[2];
+    EXPECT_EQ(lines[3], "3,transmissibility,,,,,,,,,,,,,,\"failed: it holds transmissibility, a function of the base's motion\",\n");
+    EXPECT_TRUE(lines[4].starts_with("mode 1: 2 records, fn 5.032921 Hz, zeta 0.05")) << lines[4];
 }
 
 TEST_F(fit_modes, faults_of_the_file_or_the_command_line_leave_nothing_behind)
@@ -160,7 +189,8 @@ TEST_F(fit_modes, faults_of_the_file_or_the_command_line_leave_nothing_behind)
     for (const refusal& each : std::vector<refusal>{
              {"--all-records --table out.csv mixed.uff", 1, "labelled in english units, where earlier records are in metric"},
              {"--modes 0 --table out.csv mixed.uff", 2, "--modes takes auto or a whole number from 1 to 1000, not \"0\""},
-             {"--all-records --function compliance --table out.csv table.csv", 2, "--all-records reads the records of a universal file"},
+             {"--all-records --function compliance --table out.csv table.csv", 2,
+              "--all-records reads the records of a universal file or the NAME_real and NAME_imag pairs"},
              {"--modes auto --plot out.svg mixed.uff", 2, "--plot draws one fit"},
              {"--all-records --record 2 --table out.csv mixed.uff", 2, "--record and --all-records do not go together"},
              {"--table out.csv mixed.uff", 2, "--table goes with --modes or --all-records"}}) {

@@ -50,6 +50,23 @@ for case in range(48):
     if choose.random() < 0.3:
         options += ["--errors", "robust"]
     lines.append(" ".join(options + [f"m{case}.csv"]))
+# Several modes in each of two pairs of columns, fitted mode by mode and record by record.
+for case in range(4):
+    f = np.arange(2.0, 100.0, 0.05)
+    omega = 2 * math.pi * f
+    modes = [(choose.uniform(8, 12), 0.02, 1.0), (choose.uniform(22, 28), 0.04, -3.0), (choose.uniform(55, 65), 0.01, 10.0)]
+    receptance = sum(a / ((2 * math.pi * fn) ** 2 - omega ** 2 + 2j * zeta * 2 * math.pi * fn * omega) for fn, zeta, a in modes)
+    columns = {"compliance": receptance, "mobility": 1j * omega * receptance}
+    with open(f"{work}/modes{case}.csv", "w") as table:
+        table.write("frequency_hz,compliance_real,compliance_imag,mobility_real,mobility_imag\n")
+        noisy = {}
+        for name, values in columns.items():
+            sigma = min(abs(values[np.argmin(abs(f - fn))]) for fn, _, _ in modes) * 1e-2 / math.sqrt(2)
+            noisy[name] = values + sigma * (rng.standard_normal(f.size) + 1j * rng.standard_normal(f.size))
+        for i in range(f.size):
+            table.write("%.17g,%.17g,%.17g,%.17g,%.17g\n" % (f[i], noisy["compliance"][i].real, noisy["compliance"][i].imag,
+                                                            noisy["mobility"][i].real, noisy["mobility"][i].imag))
+    lines.append(f"--all-records --modes {'auto' if case % 2 == 0 else 3} modes{case}.csv")
 open(f"{work}/command_lines.txt", "w").write("\n".join(lines) + "\n")
 PYTHON
 
@@ -102,7 +119,7 @@ def compare(a, b, where):
     elif isinstance(a, float) and isinstance(b, float):
         if abs(a - b) > 1e-12 * max(abs(a), abs(b)):
             fail(f"{where}: {a!r} / {b!r}")
-    elif isinstance(a, str) and where.startswith(".warnings"):
+    elif isinstance(a, str) and ".warnings" in where:
         if "".join(c for c in a if not c.isdigit()) != "".join(c for c in b if not c.isdigit()):
             fail(f"{where}: {a} / {b}")
     elif a != b and not (isinstance(a, (int, float)) and isinstance(b, (int, float)) and
@@ -111,4 +128,4 @@ def compare(a, b, where):
 compare(json.loads(first_text), json.loads(second_text), "")
 PYTHON
 done < "$work/command_lines.txt"
-echo "sdof_frf_fit: $index noisy fits alike in both builds (numbers within 1e-12 of themselves)"
+echo "sdof_frf_fit: $index noisy fits (4 of them mode by mode) alike in both builds (numbers within 1e-12 of themselves)"

@@ -787,25 +787,17 @@ reading_outcome read_record(const scan& at, std::string_view identifier, std::op
     point_gatherer gatherer{header, into};
     const bool read = header.binary ? read_binary_values(at, header, &gatherer) : read_ascii_values(at, gatherer);
     if (!read) return reading_outcome::bad_input;
-    if (survey.each) {
-        into.function = function_of_uff58_types(header.types);
-        into.real_only = !is_complex(header);
-        into.record = static_cast<int>(header.number);
-        into.record_name = header.id_line_1;
-        into.unit_system = header.unit_system;
-        survey.taken = header.number;
-        return (*survey.each)(into) ? reading_outcome::read : reading_outcome::bad_input;
-    }
-    if (measured.frequency.empty()) {
+    if (into.frequency.empty()) {
         report_error(at.errors, {shown_safely(at.path), ", record ", std::to_string(header.number), ": holds no values"});
         return reading_outcome::bad_input;
     }
-    measured.function = function_of_uff58_types(header.types);
-    measured.real_only = !is_complex(header);
-    measured.record = static_cast<int>(header.number);
-    measured.record_name = header.id_line_1;
-    measured.unit_system = header.unit_system;
+    into.function = function_of_uff58_types(header.types);
+    into.real_only = !is_complex(header);
+    into.record = static_cast<int>(header.number);
+    into.record_name = header.id_line_1;
+    into.unit_system = header.unit_system;
     survey.taken = header.number;
+    if (survey.each) return (*survey.each)(into) ? reading_outcome::read : reading_outcome::bad_input;
     return reading_outcome::read;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fit/fit_input.h"
+#include "fit/fit_picture.h"
 #include "fit/fit_report.h"
 #include "fitting/frf_fit.h"
 #include "fitting/frf_model.h"
@@ -27,6 +28,7 @@
 #include "stream/message_text.h"
 #include "stream/print_formatted.h"
 #include "stream/replaced_output.h"
+#include "text/gnuplot_text.h"
 #include "text/json_text.h"
 #include "text/message_number.h"
 
@@ -172,30 +174,10 @@ void synthesize_model(const measured_frf& measured, fitted_record& fitted)
     for (const mode_fit& mode : fitted.modes)
         if (mode.fit.failure.empty()) usable.push_back(&mode.fit);
     if (usable.empty()) return;
-    const transfer_function function = *measured.function;
-    const frf_model compliance_mode{transfer_function::compliance, false}, compliance_residuals{transfer_function::compliance, true};
-    const fit_result& lowest = *usable.front();
-    const fit_result& highest = *usable.back();
-    fitted.function = function;
+    fitted.function = *measured.function;
     fitted.unit_system = measured.unit_system;
     fitted.frequency = measured.frequency;
-    for (double f : measured.frequency) {
-        std::complex<double> compliance = 0.0;
-        for (const fit_result* fit : usable) compliance += model_value(compliance_mode, fit->parameters, f);
-        // The residual terms alone: the same model with no modal constant.
-        for (const auto& [fit, lower] : {std::pair{&lowest, true}, std::pair{&highest, false}}) {
-            if (!fit->model.with_residuals) continue;
-            parameter_vector residual = fit->parameters;
-            residual[constant_real_index] = residual[constant_imag_index] = 0.0;
-            if (lower) residual[upper_real_index] = residual[upper_imag_index] = 0.0;
-            else residual[lower_real_index] = residual[lower_imag_index] = 0.0;
-            compliance += model_value(compliance_residuals, residual, f);
-        }
-        const std::complex<double> gain = function_gain(function, 2.0 * pi * f);
-        std::complex<double> value = is_inverse_function(function) ? 1.0 / (gain * compliance) : gain * compliance;
-        if (lowest.conjugate_convention) value = std::conj(value);
-        fitted.model.push_back(value);
-    }
+    for (double f : measured.frequency) fitted.model.push_back(modes_value(usable, *measured.function, f, true));
 }
 
 fitted_record fit_one_record(const fit_options& options, measured_frf& measured, value_form form)
@@ -528,6 +510,7 @@ int write_modes_outputs(const fit_options& options, const modes_state& state, st
     bool written = true;
     for (named_output& each : outputs) {
         if (each.given == options.model_uff) written = stream_close(*state.model_file) && written;
+        else if (each.given == options.plot) continue;  // drawn already
         else written = written && write_replaced_output(each.file, each.given == options.json ? json : table, errors);
     }
     for (named_output& each : outputs) written = written && put_output_in_place(each.file, each.what, errors);
@@ -593,6 +576,19 @@ int run_modes_fit(const fit_options& options, text_stream& output, const error_c
     if (!options.table_file.empty() && options.table_file != "-") outputs.push_back({options.table_file, "the table", {}});
     if (!options.json.empty() && options.json != "-") outputs.push_back({options.json, "the JSON", {}});
     if (!options.model_uff.empty()) outputs.push_back({options.model_uff, "the models' universal file", {}});
+    if (!options.plot.empty()) {
+        if (!fit_pictures_drawable()) {
+            report_usage_error(fit_command_spec(), errors, {"--plot: the Windows program draws no picture (gnuplot runs as a "
+                                                            "POSIX child process)"});
+            return exit_bad_command_line;
+        }
+        if (!picture_format_named(options.plot)) {
+            report_usage_error(fit_command_spec(), errors,
+                               {"--plot ", shown_safely(options.plot), ": the picture's name ends in .svg, .png or .pdf"});
+            return exit_bad_command_line;
+        }
+        outputs.push_back({options.plot, "the picture", {}});
+    }
     const auto discard = [&outputs] {
         for (named_output& each : outputs) discard_replaced_output(each.file);
     };
@@ -674,7 +670,14 @@ int run_modes_fit(const fit_options& options, text_stream& output, const error_c
             discard();
             return refused;
         }
-        take_record(state, fit_one_record(options, measured, form));
+        fitted_record fitted = fit_one_record(options, measured, form);
+        for (named_output& each : outputs)
+            if (each.given == options.plot &&
+                !draw_modes_picture(options, measured, fitted.modes, each.given, each.file.writing_path, errors)) {
+                discard();
+                return exit_failure;
+            }
+        take_record(state, std::move(fitted));
     }
 
     return write_modes_outputs(options, state, skipped, outputs, output, errors);

@@ -83,7 +83,8 @@ constexpr std::array fit_option_specs = {
     option_spec{"--plot", option_value::path, "FILE",
                 "also a picture of the measured points and the fitted curve:\n"
                 "magnitude, phase and Nyquist plot (.svg, .png or .pdf: its\n"
-                "format by its name; any other name is refused)"},
+                "format by its name; any other name is refused); with --modes,\n"
+                "the sum of the modes, each mode thin and each fn dashed"},
     option_spec{"--quiet", option_value::none, "", "no report on standard output"},
 };
 
@@ -256,9 +257,10 @@ command_line_verdict read_fit_options(int argc, const char* const* argv, fit_opt
         return command_line_verdict::refused;
     }
     const bool several = options.modes || options.all_records;
-    if (several && (!options.plot.empty() || !options.model_csv.empty())) {
-        report_usage_error(fit_spec, errors, {!options.plot.empty() ? "--plot" : "--model-csv",
-                                              " draws one fit: it goes without --modes and --all-records"});
+    if ((options.all_records && !options.plot.empty()) || (several && !options.model_csv.empty())) {
+        report_usage_error(fit_spec, errors, {!options.model_csv.empty() ? "--model-csv" : "--plot",
+                                              !options.model_csv.empty() ? " holds one fit: it goes without --modes and --all-records"
+                                                                         : " draws one record: it goes without --all-records"});
         return command_line_verdict::refused;
     }
     if (!several && (!options.table_file.empty() || !options.model_uff.empty())) {

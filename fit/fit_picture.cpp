@@ -72,53 +72,77 @@ std::vector<double> model_frequencies(const fit_result& fit)
 
 }  // namespace
 
-bool draw_fit_picture(const fit_options& options, const measured_frf& measured, const fit_result& fit,
-                      const std::string& named, const std::string& path, const error_channel& errors)
+namespace {
+
+// A model curve of the picture: its points, how it is drawn, what the legend calls it.
+struct model_curve {
+    std::vector<std::pair<double, complex_value>> points;
+    std::string style;  // " with lines ... title '...'"
+};
+
+// The picture of measured points and model curves: magnitude and phase over frequency and the
+// Nyquist plot, dashed lines at `marked` frequencies in the frequency panels.
+bool draw_curves(const fit_options& options, const measured_frf& measured, const std::vector<std::size_t>& shown,
+                 transfer_function drawn, const std::vector<model_curve>& curves, const std::vector<double>& marked,
+                 const std::string& title, double band_low, double band_high, const std::string& named,
+                 const std::string& path, const error_channel& errors)
 {
     std::string script = gnuplot_terminal(picture_format_of(named), 1800, 700, text_size, 9) + "set encoding utf8\nset output " + gnuplot_quoted(path) + "\n";
     script += "$measured << EOD\n";
-    const std::size_t stride = fit.used.size() / largest_measured_points + 1;
-    for (std::size_t i = 0; i < fit.used.size(); i += stride) {
-        const std::size_t k = fit.used[i];
+    const std::size_t stride = shown.size() / largest_measured_points + 1;
+    for (std::size_t i = 0; i < shown.size(); i += stride) {
+        const std::size_t k = shown[i];
         append_point(script, measured.frequency[k], {measured.real[k], measured.imag[k]});
     }
-    script += "EOD\n$model << EOD\n";
-    double real_low = INFINITY, real_high = -INFINITY;
-    for (double frequency : model_frequencies(fit)) {
-        const complex_value value = fitted_value(fit, frequency);
-        append_point(script, frequency, value);
-        real_low = std::fmin(real_low, value.real());
-        real_high = std::fmax(real_high, value.real());
-    }
     script += "EOD\n";
-    const bool logarithmic = fit.band_low > 0.0 && fit.band_high / fit.band_low > 100.0;
-    const transfer_function_entry& function = entry_of(fit.model.function);
+    double real_low = INFINITY, real_high = -INFINITY, imag_low = INFINITY, imag_high = -INFINITY;
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+        script += "$model" + std::to_string(c) + " << EOD\n";
+        for (const auto& [frequency, value] : curves[c].points) {
+            append_point(script, frequency, value);
+            real_low = std::fmin(real_low, value.real());
+            real_high = std::fmax(real_high, value.real());
+            imag_low = std::fmin(imag_low, value.imag());
+            imag_high = std::fmax(imag_high, value.imag());
+        }
+        script += "EOD\n";
+    }
+    const bool logarithmic = band_low > 0.0 && band_high / band_low > 100.0;
+    const transfer_function_entry& function = entry_of(drawn);
     const std::optional<units> system = options.unit_system ? options.unit_system : measured.unit_system;
     const std::string unit = system ? std::string(*system == units::metric ? function.metric_unit : function.english_unit)
                              : unit_needs_no_system(function) ? std::string(function.metric_unit) : std::string();
     const std::string magnitude_label = unit.empty() || unit == "–" ? "magnitude" : "magnitude (" + unit + ")";
-    script += "set multiplot title " +
-              gnuplot_quoted("sdof_frf_fit: fn " + value_with_error(fit.natural_frequency.value, fit.natural_frequency.standard_error) +
-                             " Hz, ζ " + value_with_error(fit.damping_ratio.value, fit.damping_ratio.standard_error) + " (" +
-                             std::string(function.name) + " in " + shown_as_text(options.input) + ")") +
-              " font 'sans,20'\n";
+    script += "set multiplot title " + gnuplot_quoted(title) + " font 'sans,20'\n";
     script += "set grid\nset key below horizontal\nset bmargin 6\nset lmargin 14\nset xlabel 'frequency (Hz)'\n";
     script += logarithmic ? "set logscale x\nset format x '%g'\n" : "";
+    for (double frequency : marked) {
+        script += "set arrow from ";
+        append_gnuplot_number(script, frequency);
+        script += ", graph 0 to ";
+        append_gnuplot_number(script, frequency);
+        script += ", graph 1 nohead dashtype 2 linecolor rgb '#555555'\n";
+    }
     const std::string measured_style = " with points pointtype 7 pointsize 0.6 linecolor rgb '#0072B2' title 'measured'";
-    const std::string model_style = " with lines linewidth 2 linecolor rgb '#D55E00' title 'fitted'";
+    const auto plot_of = [&](const char* columns) {
+        std::string plot = "plot $measured using " + std::string(columns) + measured_style;
+        for (std::size_t c = 0; c < curves.size(); ++c)
+            plot += ", $model" + std::to_string(c) + " using " + columns + curves[c].style;
+        return plot + "\n";
+    };
     script += "set origin 0,0\nset size 0.36,0.92\nset logscale y\nset format y '%g'\nset title " +
               gnuplot_quoted(std::string(function.title) + ": magnitude") + "\nset ylabel " + gnuplot_quoted(magnitude_label) +
               "\n";
-    script += "plot $measured using 1:2" + measured_style + ", $model using 1:2" + model_style + "\n";
+    script += plot_of("1:2");
     // One legend, below the magnitude; the other panels keep the same room below them.
     script += "set key off\nset bmargin 5\n";
     script += "set origin 0.36,0\nset size 0.32,0.92\nunset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n"
               "set title " +
               gnuplot_quoted(std::string(function.title) + ": phase") +
               "\nset ylabel 'phase (degrees, lag positive)'\n";
-    script += "plot $measured using 1:3" + measured_style + ", $model using 1:3" + model_style + "\n";
+    script += plot_of("1:3");
     const std::string part_unit = unit.empty() || unit == "–" ? "" : " (" + unit + ")";
-    script += "set origin 0.68,0\nset size 0.32,0.92\nunset logscale x\nset autoscale y\nset ytics auto\n"
+    script += "unset arrow\nset origin 0.68,0\nset size 0.32,0.92\nunset logscale x\nset autoscale y\nset ytics auto\n"
               "set size ratio -1\nset rmargin 6\nset title 'Nyquist plot'\nset xlabel " + gnuplot_quoted("real part" + part_unit) +
               "\nset ylabel " + gnuplot_quoted("imaginary part" + part_unit) + "\n";
     // The panel is narrow: three ticks at most across, in engineering notation (20.0m, 500.0µ),
@@ -129,9 +153,65 @@ bool draw_fit_picture(const fit_options& options, const measured_frf& measured, 
         append_gnuplot_number(script, 2.0 * tick_step_for(real_high - real_low));
         script += "\n";
     }
-    script += "plot $measured using 4:5" + measured_style + ", $model using 4:5" + model_style + "\n";
+    if (std::isfinite(imag_high - imag_low) && imag_high > imag_low) {
+        script += "set ytics ";
+        append_gnuplot_number(script, tick_step_for(imag_high - imag_low));
+        script += "\n";
+    }
+    script += plot_of("4:5");
     script += "unset multiplot\n";
     return run_gnuplot(script, errors);
+}
+
+}  // namespace
+
+bool draw_fit_picture(const fit_options& options, const measured_frf& measured, const fit_result& fit,
+                      const std::string& named, const std::string& path, const error_channel& errors)
+{
+    model_curve model{{}, " with lines linewidth 2 linecolor rgb '#D55E00' title 'fitted'"};
+    for (double frequency : model_frequencies(fit)) model.points.emplace_back(frequency, fitted_value(fit, frequency));
+    const std::string title = "sdof_frf_fit: fn " +
+                              value_with_error(fit.natural_frequency.value, fit.natural_frequency.standard_error) + " Hz, ζ " +
+                              value_with_error(fit.damping_ratio.value, fit.damping_ratio.standard_error) + " (" +
+                              std::string(entry_of(fit.model.function).name) + " in " + shown_as_text(options.input) + ")";
+    return draw_curves(options, measured, fit.used, fit.model.function, {model}, {}, title, fit.band_low, fit.band_high,
+                       named, path, errors);
+}
+
+bool draw_modes_picture(const fit_options& options, const measured_frf& measured, const std::vector<mode_fit>& modes,
+                        const std::string& named, const std::string& path, const error_channel& errors)
+{
+    std::vector<const fit_result*> usable;
+    for (const mode_fit& mode : modes)
+        if (mode.fit.failure.empty()) usable.push_back(&mode.fit);
+    if (usable.empty() || !measured.function) return draw_curves(options, measured, {}, *measured.function, {}, {},
+                                                                  "sdof_frf_fit: no mode", 0.0, 0.0, named, path, errors);
+    const double low = modes.front().band.from_hz, high = modes.back().band.to_hz;
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < measured.frequency.size(); ++i)
+        if (measured.frequency[i] >= low && measured.frequency[i] <= high) shown.push_back(i);
+    // The sum over the whole band, with every mode's own fine grid; each mode thin in its band.
+    std::vector<double> frequencies;
+    for (std::size_t i = 0; i < model_points; ++i)
+        frequencies.push_back(low + (high - low) * static_cast<double>(i) / static_cast<double>(model_points - 1));
+    std::vector<model_curve> curves(1);
+    curves[0].style = " with lines linewidth 2 linecolor rgb '#D55E00' title 'sum of the modes'";
+    std::vector<double> marked;
+    std::string title = "sdof_frf_fit: " + std::to_string(usable.size()) + (usable.size() == 1 ? " mode" : " modes") + ", fn";
+    for (const fit_result* fit : usable) {
+        const std::vector<double> own = model_frequencies(*fit);
+        frequencies.insert(frequencies.end(), own.begin(), own.end());
+        model_curve mode{{}, std::string(" with lines linewidth 1 linecolor rgb '#009E73' ")
+                                 .append(fit == usable.front() ? "title 'each mode'" : "notitle")};
+        for (double frequency : own) mode.points.emplace_back(frequency, modes_value({fit}, *measured.function, frequency, false));
+        curves.push_back(std::move(mode));
+        marked.push_back(fit->natural_frequency.value);
+        title.append(" ").append(text_with_digits(fit->natural_frequency.value, 5));
+    }
+    title.append(" Hz (").append(entry_of(*measured.function).name).append(" in ").append(shown_as_text(options.input)).append(")");
+    std::sort(frequencies.begin(), frequencies.end());
+    for (double frequency : frequencies) curves[0].points.emplace_back(frequency, modes_value(usable, *measured.function, frequency, true));
+    return draw_curves(options, measured, shown, *measured.function, curves, marked, title, low, high, named, path, errors);
 }
 
 }  // namespace sdof_frf

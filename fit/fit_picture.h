@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "fit/fit_options.h"
 #include "fitting/frf_fit.h"
+#include "fitting/mode_fit.h"
 #include "formats/measured_frf.h"
 #include "stream/error_report.h"
 
@@ -17,5 +19,11 @@ bool fit_pictures_drawable();
 // of `named`). False after a message.
 bool draw_fit_picture(const fit_options& options, const measured_frf& measured, const fit_result& fit,
                       const std::string& named, const std::string& path, const error_channel& errors);
+
+// The modes of one record: the measured points of their bands, the sum of the modes (with the
+// outer residual terms) over them, each mode on its own (thin), each fn dashed. False after a
+// message.
+bool draw_modes_picture(const fit_options& options, const measured_frf& measured, const std::vector<mode_fit>& modes,
+                        const std::string& named, const std::string& path, const error_channel& errors);
 
 }  // namespace sdof_frf

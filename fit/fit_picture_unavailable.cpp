@@ -10,4 +10,10 @@ bool draw_fit_picture(const fit_options&, const measured_frf&, const fit_result&
     return false;
 }
 
+bool draw_modes_picture(const fit_options&, const measured_frf&, const std::vector<mode_fit>&, const std::string&,
+                        const std::string&, const error_channel&)
+{
+    return false;
+}
+
 }  // namespace sdof_frf

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "fitting/frf_fit.h"
+#include "fitting/frf_model.h"
+#include "units/circle_constants.h"
 #include "text/message_number.h"
 
 namespace sdof_frf {
@@ -40,6 +42,28 @@ std::vector<mode_fit> fit_modes(const measured_values& data, const modes_request
         }
     }
     return modes;
+}
+
+complex_value modes_value(const std::vector<const fit_result*>& modes, transfer_function function, double frequency,
+                          bool with_outer_residuals)
+{
+    const frf_model mode_alone{transfer_function::compliance, false}, with_residuals{transfer_function::compliance, true};
+    complex_value compliance = 0.0;
+    for (const fit_result* fit : modes) compliance += model_value(mode_alone, fit->parameters, frequency);
+    if (with_outer_residuals && !modes.empty()) {
+        // The residual terms alone: the model with no modal constant, and the other term out.
+        for (const auto& [fit, lower] : {std::pair{modes.front(), true}, std::pair{modes.back(), false}}) {
+            if (!fit->model.with_residuals) continue;
+            parameter_vector residual = fit->parameters;
+            residual[constant_real_index] = residual[constant_imag_index] = 0.0;
+            if (lower) residual[upper_real_index] = residual[upper_imag_index] = 0.0;
+            else residual[lower_real_index] = residual[lower_imag_index] = 0.0;
+            compliance += model_value(with_residuals, residual, frequency);
+        }
+    }
+    const complex_value gain = function_gain(function, two_pi * frequency);
+    const complex_value value = is_inverse_function(function) ? 1.0 / (gain * compliance) : gain * compliance;
+    return !modes.empty() && modes.front()->conjugate_convention ? std::conj(value) : value;
 }
 
 }  // namespace sdof_frf

@@ -25,4 +25,10 @@ struct modes_request {
 
 std::vector<mode_fit> fit_modes(const measured_values& data, const modes_request& request);
 
+// The sum of the modes fitted (in rising fn) at f, in `function`: their terms in compliance form
+// (A/D each), with the lower residual term of the lowest band's fit and the upper of the
+// highest's where `with_outer_residuals`, carried into the function as each fit carries its own.
+complex_value modes_value(const std::vector<const fit_result*>& modes, transfer_function function, double frequency,
+                          bool with_outer_residuals);
+
 }  // namespace sdof_frf

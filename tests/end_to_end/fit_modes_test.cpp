@@ -177,6 +177,20 @@ TEST_F(fit_modes, every_pair_of_a_table_s_columns_is_a_record_named_by_its_colum
     EXPECT_TRUE(lines[4].starts_with("mode 1: 2 records, fn 5.032921 Hz, zeta 0.05")) << lines[4];
 }
 
+TEST_F(fit_modes, one_record_s_modes_are_drawn_with_their_sum_and_each_fn_marked)
+{
+    write_records("one.uff", 1, 0);
+    const program_run run = fit("--modes auto --units metric --plot modes.svg --quiet one.uff");
+    ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+    const std::string picture = file_contents(path("modes.svg"));
+    for (const char* text : {"sum of the modes", "each mode", "measured", "magnitude (m/N)", "sdof_frf_fit: 3 modes, fn 10"})
+        EXPECT_NE(picture.find(text), std::string::npos) << text;
+    // The three natural frequencies dashed in each of the two frequency panels.
+    std::size_t dashed = 0;
+    for (std::size_t at = 0; (at = picture.find("stroke-dasharray", at)) != std::string::npos; ++at) ++dashed;
+    EXPECT_GE(dashed, 6u);
+}
+
 TEST_F(fit_modes, faults_of_the_file_or_the_command_line_leave_nothing_behind)
 {
     write_records("mixed.uff", 3, 0, sdof_frf::units::english);
@@ -191,7 +205,7 @@ TEST_F(fit_modes, faults_of_the_file_or_the_command_line_leave_nothing_behind)
              {"--modes 0 --table out.csv mixed.uff", 2, "--modes takes auto or a whole number from 1 to 1000, not \"0\""},
              {"--all-records --function compliance --table out.csv table.csv", 2,
               "--all-records reads the records of a universal file or the NAME_real and NAME_imag pairs"},
-             {"--modes auto --plot out.svg mixed.uff", 2, "--plot draws one fit"},
+             {"--all-records --modes auto --plot out.svg mixed.uff", 2, "--plot draws one record"},
              {"--all-records --record 2 --table out.csv mixed.uff", 2, "--record and --all-records do not go together"},
              {"--table out.csv mixed.uff", 2, "--table goes with --modes or --all-records"}}) {
         const program_run run = fit(each.options);

@@ -190,7 +190,8 @@ bool draw_modes_picture(const fit_options& options, const measured_frf& measured
     std::vector<std::size_t> shown;
     for (std::size_t i = 0; i < measured.frequency.size(); ++i)
         if (measured.frequency[i] >= low && measured.frequency[i] <= high) shown.push_back(i);
-    // The sum over the whole band, with every mode's own fine grid; each mode thin in its band.
+    // The sum of the modal terms over the whole band, with every mode's own fine grid; each mode
+    // thin in its band.
     std::vector<double> frequencies;
     for (std::size_t i = 0; i < model_points; ++i)
         frequencies.push_back(low + (high - low) * static_cast<double>(i) / static_cast<double>(model_points - 1));
@@ -210,7 +211,7 @@ bool draw_modes_picture(const fit_options& options, const measured_frf& measured
     }
     title.append(" Hz (").append(entry_of(*measured.function).name).append(" in ").append(shown_as_text(options.input)).append(")");
     std::sort(frequencies.begin(), frequencies.end());
-    for (double frequency : frequencies) curves[0].points.emplace_back(frequency, modes_value(usable, *measured.function, frequency, true));
+    for (double frequency : frequencies) curves[0].points.emplace_back(frequency, modes_value(usable, *measured.function, frequency, false));
     return draw_curves(options, measured, shown, *measured.function, curves, marked, title, low, high, named, path, errors);
 }
 

@@ -20,9 +20,10 @@ bool fit_pictures_drawable();
 bool draw_fit_picture(const fit_options& options, const measured_frf& measured, const fit_result& fit,
                       const std::string& named, const std::string& path, const error_channel& errors);
 
-// The modes of one record: the measured points of their bands, the sum of the modes (with the
-// outer residual terms) over them, each mode on its own (thin), each fn dashed. False after a
-// message.
+// The modes of one record: the measured points of their bands, the sum of the modal terms over
+// them (without residual terms: a narrow band's two residuals are nearly one, and either alone
+// would move the sum between the bands), each mode on its own (thin), each fn dashed. False
+// after a message.
 bool draw_modes_picture(const fit_options& options, const measured_frf& measured, const std::vector<mode_fit>& modes,
                         const std::string& named, const std::string& path, const error_channel& errors);
 

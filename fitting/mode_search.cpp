@@ -42,9 +42,30 @@ mode_search find_mode_bands(const measured_values& data, transfer_function funct
         const double magnitude = std::hypot(data.real[i], data.imag[i]);
         g[i] = inverse ? (magnitude > 0.0 ? 1.0 / magnitude : 0.0) : magnitude;
     }
-    std::vector<double> second_differences;
-    for (std::size_t i = first + 1; i + 1 < last; ++i) second_differences.push_back(std::fabs(g[i + 1] - 2.0 * g[i] + g[i - 1]));
+    // The noise of g, and of ln g (noise in proportion to |H|, as an averaged H1 estimate has).
+    std::vector<double> second_differences, log_second_differences;
+    for (std::size_t i = first + 1; i + 1 < last; ++i) {
+        second_differences.push_back(std::fabs(g[i + 1] - 2.0 * g[i] + g[i - 1]));
+        if (g[i - 1] > 0.0 && g[i] > 0.0 && g[i + 1] > 0.0)
+            log_second_differences.push_back(std::fabs(std::log(g[i + 1]) - 2.0 * std::log(g[i]) + std::log(g[i - 1])));
+    }
     found.noise = median_of(second_differences) / (0.6745 * std::sqrt(6.0));
+    // The slope of ln|Δ²g| over ln g, by least squares: near 0 for added noise, near 1 where it
+    // grows with |H|.
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, n = 0.0;
+    for (std::size_t i = first + 1; i + 1 < last; ++i) {
+        const double d = second_differences[i - first - 1];
+        if (!(g[i] > 0.0) || !(d > 0.0)) continue;
+        const double x = std::log(g[i]), y = std::log(d);
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+        n += 1.0;
+    }
+    const double slope = n > 2.0 ? (n * sxy - sx * sy) / (n * sxx - sx * sx) : 0.0;
+    const bool relative_noise = slope > 0.5;
+    const double log_noise = median_of(log_second_differences) / (0.6745 * std::sqrt(6.0));
 
     // Local maxima and their prominences.
     std::vector<candidate> peaks;
@@ -55,8 +76,11 @@ mode_search find_mode_bands(const measured_values& data, transfer_function funct
         double left_min = g[i], right_min = g[i];
         for (std::size_t j = i; j-- > first && g[j] <= g[i];) left_min = std::min(left_min, g[j]);
         for (std::size_t j = i + 1; j < last && g[j] <= g[i]; ++j) right_min = std::min(right_min, g[j]);
-        const double prominence = g[i] - std::max(left_min, right_min);
-        if (prominence >= clear_of_noise * found.noise && prominence >= least_relative_prominence * g[i])
+        const double base = std::max(left_min, right_min);
+        const double prominence = g[i] - base;
+        const bool clear = relative_noise ? !(base > 0.0) || std::log(g[i] / base) >= clear_of_noise * log_noise
+                                          : prominence >= clear_of_noise * found.noise;
+        if (clear && prominence >= least_relative_prominence * g[i])
             peaks.push_back({i, prominence});
     }
     std::sort(peaks.begin(), peaks.end(), [](const candidate& a, const candidate& b) { return a.prominence > b.prominence; });

@@ -14,10 +14,12 @@ namespace sdof_frf {
 // functions, whose resonances are dips). The noise is told from the data itself: the second
 // differences of g, g[i+1] − 2g[i] + g[i−1], take out what is smooth, and their median
 // absolute value over 0.6745·√6 is the standard deviation σ of g's noise (a peak or two moves
-// the median little). A local maximum is a peak where it stands clear of that noise: its
-// prominence — its height above the higher of the lowest points between it and the nearest
-// higher point (or the band's end) on either side — is at least 8σ, and at least 1e-9 of its
-// height (clean data). Two peaks are told apart where such a dip lies between them; closer
+// the median little). Where the noise grows with |H| (an averaged H1 estimate's: ln|Δ²g| rises
+// with ln g, the least-squares slope over 0.5, where added noise gives about 0 and noise in
+// proportion to |H| about 1), the same of ln g gives its relative deviation σ instead. A local maximum is a peak where
+// it stands clear of that noise: its prominence — its height above the higher of the lowest
+// points between it and the nearest higher point (or the band's end) on either side, in g or in
+// ln g — is at least 8σ, and at least 1e-9 of its height (clean data). Two peaks are told apart where such a dip lies between them; closer
 // ones are one peak. `most` keeps the clearest (the most prominent).
 //
 // Each peak's band: two half-power bandwidths either side (the bandwidth from where g falls

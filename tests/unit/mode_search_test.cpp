@@ -154,3 +154,29 @@ TEST(mode_search, pure_noise_holds_no_mode_and_the_clearest_n_are_kept)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(mode_search, noise_in_proportion_to_the_response_is_told_as_such_and_makes_no_modes_of_its_own)
+{
+    // An averaged H1 estimate's noise: 2 % of |H| on both parts, over two modes of accelerance.
+    const std::vector<true_mode> two = {{9.0, 0.02, {0.5, 0.0}}, {23.0, 0.015, {0.8, 0.0}}};
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        synthetic data = measure(two, transfer_function::accelerance, seed, 400.0);  // noise added below
+        std::mt19937_64 random(seed);
+        std::normal_distribution<double> noise(0.0, 0.02 / std::sqrt(2.0));
+        for (std::size_t i = 0; i < data.frequency.size(); ++i) {
+            const std::complex<double> h(data.real[i], data.imag[i]);
+            const std::complex<double> noisy = h * (1.0 + std::complex<double>(noise(random), noise(random)));
+            data.real[i] = noisy.real();
+            data.imag[i] = noisy.imag();
+        }
+        const measured_values values{data.frequency, data.real, data.imag};
+        const mode_search search = find_mode_bands(values, transfer_function::accelerance, std::nullopt, std::nullopt, std::nullopt);
+        ASSERT_EQ(search.bands.size(), 2u) << "seed " << seed;
+        EXPECT_NEAR(search.bands[0].peak_hz, 9.0, 0.2);
+        EXPECT_NEAR(search.bands[1].peak_hz, 23.0, 0.3);
+    }
+}
+
+}  // namespace

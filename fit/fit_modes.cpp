@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <complex>
 #include <condition_variable>
 #include <deque>
@@ -21,6 +22,7 @@
 #include "fitting/frf_model.h"
 #include "units/circle_constants.h"
 #include "fitting/mode_fit.h"
+#include "formats/mat_file.h"
 #include "formats/number_table.h"
 #include "formats/uff58.h"
 #include "results/csv_table.h"
@@ -618,7 +620,29 @@ int run_modes_fit(const fit_options& options, text_stream& output, const error_c
         attach_stream(*model_file, descriptor, each.given.c_str(), false, errors, line_end_style::lf);
         state.model_file = model_file.get();
     }
-    if (options.all_records) {
+    const std::string extension = std::filesystem::path(options.input).extension().string();
+    if (options.all_records && (extension == ".mat" || extension == ".MAT")) {
+        if (!options.variables) {
+            report_usage_error(fit_command_spec(), errors,
+                               {"--all-records on a MATLAB file fits the columns of a matrix: name it and its frequency "
+                                "vector with --mat-variables FREQ,H"});
+            discard();
+            return exit_bad_command_line;
+        }
+        auto pool = std::make_unique<record_pool>(options, state);
+        const reading_outcome outcome = read_each_mat_column(
+            options.input, *options.variables,
+            [&](measured_frf& measured) {
+                pool->submit(std::move(measured));
+                return true;
+            },
+            errors);
+        pool->finish();
+        if (outcome != reading_outcome::read) {
+            discard();
+            return exit_status_of(outcome);
+        }
+    } else if (options.all_records) {
         line_reader reader;
         if (!open_line_reader(options.input, reader, errors)) {
             discard();

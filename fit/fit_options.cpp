@@ -70,8 +70,9 @@ constexpr std::array fit_option_specs = {
                 "terms; --from and --to limit the search"},
     option_spec{"--all-records", option_value::none, "",
                 "fit every frequency response record of a universal file (other\n"
-                "records are passed over and counted), or every NAME_real and\n"
-                "NAME_imag pair of a table's columns"},
+                "records are passed over and counted), every NAME_real and\n"
+                "NAME_imag pair of a table's columns, or every column of a\n"
+                "MATLAB file's complex matrix (--mat-variables FREQ,H)"},
     option_spec{"--table", option_value::path, "FILE",
                 "one row per record and mode (CSV; \"-\": standard output), then\n"
                 "a summary of each mode across the records on standard output",

@@ -189,6 +189,54 @@ hdf5_vector read_hdf5_vector(const std::string& path, const std::string& name)
 
 bool mat_files_readable() { return true; }
 
+reading_outcome read_each_mat_column(const std::string& path, const mat_variables& variables,
+                                     const std::function<bool(measured_frf&)>& each, const error_channel& errors)
+{
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    mat_file mat{Mat_Open(path.c_str(), MAT_ACC_RDONLY)};
+    const std::string shown = shown_safely(path);
+    if (!mat) {
+        report_error(errors, {shown, ": not a MATLAB file that can be read (level 5 or 7.3)"});
+        return reading_outcome::bad_input;
+    }
+    mat_variable frequency{Mat_VarRead(mat.get(), variables.frequency.c_str())};
+    mat_variable response{Mat_VarRead(mat.get(), variables.response.c_str())};
+    const std::size_t length = frequency && !frequency->isComplex ? vector_length(*frequency) : 0;
+    const bool matrix = response && response->isComplex && response->rank == 2 &&
+                        (response->class_type == MAT_C_DOUBLE || response->class_type == MAT_C_SINGLE);
+    // Columns as long as the frequency vector (MATLAB stores a matrix column after column), or
+    // else rows.
+    const bool by_columns = matrix && response->dims[0] == length;
+    const bool by_rows = matrix && !by_columns && response->dims[1] == length;
+    if (length == 0 || !matrix || !(by_columns || by_rows)) {
+        report_error(errors, {shown, ": --all-records takes the columns of a complex matrix ", shown_safely(variables.response),
+                              " beside a real frequency vector ", shown_safely(variables.frequency),
+                              " as long as its columns or rows; it holds ", listing(mat.get())});
+        return reading_outcome::bad_command_line;
+    }
+    const std::size_t rows = response->dims[0], count = by_columns ? response->dims[1] : response->dims[0];
+    const auto* split = static_cast<const mat_complex_split_t*>(response->data);
+    for (std::size_t column = 0; column < count; ++column) {
+        measured_frf measured;
+        for (std::size_t i = 0; i < length; ++i) {
+            // Element (row r, column c) stands at r + c·rows.
+            const std::size_t at = by_columns ? i + column * rows : column + i * rows;
+            measured.frequency.push_back(element(frequency->data, *frequency, i) + 0.0);
+            measured.real.push_back(element(split->Re, *response, at));
+            measured.imag.push_back(element(split->Im, *response, at));
+            if (const std::string problem = frequency_problem(measured, i); !problem.empty()) {
+                report_error(errors, {shown, ", ", shown_safely(variables.frequency), "(", std::to_string(i + 1), "): ", problem});
+                return reading_outcome::bad_input;
+            }
+        }
+        measured.record = static_cast<int>(column + 1);
+        measured.record_name = variables.response + (by_columns ? "(:," : "(") + std::to_string(column + 1) +
+                               (by_columns ? ")" : ",:)");
+        if (!each(measured)) return reading_outcome::bad_input;
+    }
+    return reading_outcome::read;
+}
+
 reading_outcome read_measured_mat(const std::string& path, const std::optional<mat_variables>& variables,
                                   measured_frf& measured, const error_channel& errors)
 {

@@ -14,4 +14,11 @@ reading_outcome read_measured_mat(const std::string& path, const std::optional<m
     return reading_outcome::bad_input;
 }
 
+reading_outcome read_each_mat_column(const std::string& path, const mat_variables& variables,
+                                     const std::function<bool(measured_frf&)>&, const error_channel& errors)
+{
+    measured_frf unused;
+    return read_measured_mat(path, variables, unused, errors);
+}
+
 }  // namespace sdof_frf

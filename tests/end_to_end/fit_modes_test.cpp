@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <matio.h>
 #include <nlohmann/json.hpp>
 
 #include "formats/uff58.h"
@@ -189,6 +190,63 @@ TEST_F(fit_modes, one_record_s_modes_are_drawn_with_their_sum_and_each_fn_marked
     std::size_t dashed = 0;
     for (std::size_t at = 0; (at = picture.find("stroke-dasharray", at)) != std::string::npos; ++at) ++dashed;
     EXPECT_GE(dashed, 6u);
+}
+
+// A MATLAB file of a frequency vector and a complex matrix of `count` columns (or rows), one a
+// point of the structure, as the format's own library writes it.
+void write_matrix(const std::string& path, int count, bool by_rows, std::size_t frequency_length)
+{
+    std::vector<double> frequency;
+    for (double f = 2.0; f <= 100.0 + 1e-9; f += 0.05) frequency.push_back(f);
+    const std::size_t n = frequency.size();
+    std::vector<double> real(n * static_cast<std::size_t>(count)), imag(real.size());
+    for (int column = 0; column < count; ++column) {
+        const auto values = record_values(frequency, 1.0 + 0.001 * column, static_cast<unsigned>(50 + column), false);
+        for (std::size_t i = 0; i < n; ++i) {
+            // Column-major: element (row, column) at row + column·rows.
+            const std::size_t at = by_rows ? static_cast<std::size_t>(column) + i * static_cast<std::size_t>(count)
+                                           : i + static_cast<std::size_t>(column) * n;
+            real[at] = values[i].real();
+            imag[at] = values[i].imag();
+        }
+    }
+    frequency.resize(frequency_length);
+    mat_t* mat = Mat_CreateVer(path.c_str(), nullptr, MAT_FT_MAT5);
+    ASSERT_NE(mat, nullptr);
+    std::size_t column_dims[2] = {frequency.size(), 1};
+    std::size_t matrix_dims[2] = {by_rows ? static_cast<std::size_t>(count) : n, by_rows ? n : static_cast<std::size_t>(count)};
+    mat_complex_split_t split{real.data(), imag.data()};
+    matvar_t* f = Mat_VarCreate("freq", MAT_C_DOUBLE, MAT_T_DOUBLE, 2, column_dims, frequency.data(), 0);
+    matvar_t* h = Mat_VarCreate("H", MAT_C_DOUBLE, MAT_T_DOUBLE, 2, matrix_dims, &split, MAT_F_COMPLEX);
+    Mat_VarWrite(mat, f, MAT_COMPRESSION_NONE);
+    Mat_VarWrite(mat, h, MAT_COMPRESSION_NONE);
+    Mat_VarFree(f);
+    Mat_VarFree(h);
+    Mat_Close(mat);
+}
+
+TEST_F(fit_modes, every_column_of_a_matlab_matrix_is_a_record)
+{
+    for (const bool by_rows : {false, true}) {
+        write_matrix(path("points.mat"), 4, by_rows, 1961);
+        const program_run run = fit("--all-records --modes auto --function compliance --mat-variables freq,H --table - points.mat");
+        ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+        const std::vector<std::string> lines = lines_of(run.standard_output);
+        ASSERT_EQ(lines.size(), 1u + 4u * 3u + 3u) << run.standard_output;
+        const std::string first = by_rows ? "1,\"H(1,:)\",1," : "1,\"H(:,1)\",1,";
+        ASSERT_TRUE(lines[1].starts_with(first)) << lines[1];
+        // The first point's first mode, made at 10 Hz: within 4 of its stated errors.
+        const std::string rest = lines[1].substr(first.size());
+        const double fn = std::stod(rest), se = std::stod(rest.substr(rest.find(',') + 1));
+        EXPECT_NEAR(fn, 10.0, 4.0 * se) << lines[1];
+        EXPECT_TRUE(lines[13].starts_with("mode 1: 4 records, fn 10.0")) << lines[13];
+    }
+    // A frequency vector as long as neither the columns nor the rows: nothing is fitted.
+    write_matrix(path("short.mat"), 4, false, 100);
+    const program_run short_one = fit("--all-records --modes auto --function compliance --mat-variables freq,H --table out.csv short.mat");
+    EXPECT_EQ(short_one.exit_status, 2);
+    EXPECT_NE(short_one.standard_error.find("as long as its columns or rows"), std::string::npos) << short_one.standard_error;
+    EXPECT_FALSE(fs::exists(path("out.csv")));
 }
 
 TEST_F(fit_modes, faults_of_the_file_or_the_command_line_leave_nothing_behind)

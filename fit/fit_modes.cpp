@@ -495,6 +495,40 @@ std::vector<std::string> column_pairs(const fit_options& options, const error_ch
     return names;
 }
 
+// One record's modes at its lines over their bands: the measured values, the sum of the modal
+// terms, each mode's own.
+std::string modes_table_text(const measured_frf& measured, const std::vector<mode_fit>& modes)
+{
+    std::vector<const fit_result*> usable;
+    for (const mode_fit& mode : modes)
+        if (mode.fit.failure.empty()) usable.push_back(&mode.fit);
+    std::string text = "frequency_hz,measured_real,measured_imag,model_real,model_imag";
+    for (std::size_t i = 0; i < usable.size(); ++i)
+        text.append(",mode_").append(std::to_string(i + 1)).append("_real,mode_").append(std::to_string(i + 1)).append("_imag");
+    text += "\n";
+    if (usable.empty() || !measured.function) return text;
+    const double low = modes.front().band.from_hz, high = modes.back().band.to_hz;
+    std::vector<double> row;
+    char line[longest_csv_row];
+    for (std::size_t k = 0; k < measured.frequency.size(); ++k) {
+        const double f = measured.frequency[k];
+        if (f < low || f > high) continue;
+        const complex_value sum = modes_value(usable, *measured.function, f, false);
+        row = {f, measured.real[k], measured.imag[k], sum.real(), sum.imag()};
+        for (const fit_result* fit : usable) {
+            const complex_value own = modes_value({fit}, *measured.function, f, false);
+            row.push_back(own.real());
+            row.push_back(own.imag());
+        }
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) text += ',';
+            text.append(line, compose_csv_value(row[c], line));
+        }
+        text += "\n";
+    }
+    return text;
+}
+
 struct named_output {
     std::string given;
     std::string what;
@@ -512,7 +546,7 @@ int write_modes_outputs(const fit_options& options, const modes_state& state, st
     bool written = true;
     for (named_output& each : outputs) {
         if (each.given == options.model_uff) written = stream_close(*state.model_file) && written;
-        else if (each.given == options.plot) continue;  // drawn already
+        else if (each.given == options.plot || each.given == options.model_csv) continue;  // written already
         else written = written && write_replaced_output(each.file, each.given == options.json ? json : table, errors);
     }
     for (named_output& each : outputs) written = written && put_output_in_place(each.file, each.what, errors);
@@ -591,6 +625,7 @@ int run_modes_fit(const fit_options& options, text_stream& output, const error_c
         }
         outputs.push_back({options.plot, "the picture", {}});
     }
+    if (!options.model_csv.empty()) outputs.push_back({options.model_csv, "the model table", {}});
     const auto discard = [&outputs] {
         for (named_output& each : outputs) discard_replaced_output(each.file);
     };
@@ -695,12 +730,16 @@ int run_modes_fit(const fit_options& options, text_stream& output, const error_c
             return refused;
         }
         fitted_record fitted = fit_one_record(options, measured, form);
-        for (named_output& each : outputs)
-            if (each.given == options.plot &&
-                !draw_modes_picture(options, measured, fitted.modes, each.given, each.file.writing_path, errors)) {
+        for (named_output& each : outputs) {
+            const bool drawn = each.given != options.plot ||
+                               draw_modes_picture(options, measured, fitted.modes, each.given, each.file.writing_path, errors);
+            const bool tabled = each.given != options.model_csv ||
+                                write_replaced_output(each.file, modes_table_text(measured, fitted.modes), errors);
+            if (!drawn || !tabled) {
                 discard();
                 return exit_failure;
             }
+        }
         take_record(state, std::move(fitted));
     }
 

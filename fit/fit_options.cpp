@@ -63,7 +63,8 @@ constexpr std::array fit_option_specs = {
                 "also the fit as one JSON object (\"-\": standard output, alone)", true},
     option_spec{"--model-csv", option_value::path, "FILE",
                 "also a table of the points fitted: frequency_hz, measured_real,\n"
-                "measured_imag, model_real, model_imag"},
+                "measured_imag, model_real, model_imag (with --modes the sum of\n"
+                "the modal terms, then mode_N_real, mode_N_imag of each)"},
     option_spec{"--modes", option_value::word, "auto|N",
                 "fit mode by mode: each peak of |H| that stands clear of the\n"
                 "noise (auto) or the N clearest, in its own band with residual\n"
@@ -258,10 +259,9 @@ command_line_verdict read_fit_options(int argc, const char* const* argv, fit_opt
         return command_line_verdict::refused;
     }
     const bool several = options.modes || options.all_records;
-    if ((options.all_records && !options.plot.empty()) || (several && !options.model_csv.empty())) {
+    if (options.all_records && (!options.plot.empty() || !options.model_csv.empty())) {
         report_usage_error(fit_spec, errors, {!options.model_csv.empty() ? "--model-csv" : "--plot",
-                                              !options.model_csv.empty() ? " holds one fit: it goes without --modes and --all-records"
-                                                                         : " draws one record: it goes without --all-records"});
+                                              " is of one record: it goes without --all-records"});
         return command_line_verdict::refused;
     }
     if (!several && (!options.table_file.empty() || !options.model_uff.empty())) {

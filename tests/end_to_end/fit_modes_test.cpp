@@ -181,7 +181,7 @@ TEST_F(fit_modes, every_pair_of_a_table_s_columns_is_a_record_named_by_its_colum
 TEST_F(fit_modes, one_record_s_modes_are_drawn_with_their_sum_and_each_fn_marked)
 {
     write_records("one.uff", 1, 0);
-    const program_run run = fit("--modes auto --units metric --plot modes.svg --quiet one.uff");
+    const program_run run = fit("--modes auto --units metric --plot modes.svg --model-csv modes.csv --quiet one.uff");
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
     const std::string picture = file_contents(path("modes.svg"));
     for (const char* text : {"sum of the modes", "each mode", "measured", "magnitude (m/N)", "sdof_frf_fit: 3 modes, fn 10"})
@@ -190,6 +190,21 @@ TEST_F(fit_modes, one_record_s_modes_are_drawn_with_their_sum_and_each_fn_marked
     std::size_t dashed = 0;
     for (std::size_t at = 0; (at = picture.find("stroke-dasharray", at)) != std::string::npos; ++at) ++dashed;
     EXPECT_GE(dashed, 6u);
+    // The table of the modes: the measured values, their sum and each mode, the sum the modes'.
+    const std::vector<std::string> rows = lines_of(file_contents(path("modes.csv")));
+    ASSERT_GT(rows.size(), 100u);
+    EXPECT_EQ(rows[0], "frequency_hz,measured_real,measured_imag,model_real,model_imag,mode_1_real,mode_1_imag,mode_2_real,"
+                       "mode_2_imag,mode_3_real,mode_3_imag\n");
+    std::vector<double> values;
+    std::string row = rows[50];
+    for (std::size_t start = 0; start < row.size();) {
+        const std::size_t comma = row.find(',', start);
+        values.push_back(std::stod(row.substr(start, comma - start)));
+        start = comma == std::string::npos ? row.size() : comma + 1;
+    }
+    ASSERT_EQ(values.size(), 11u);
+    EXPECT_NEAR(values[3], values[5] + values[7] + values[9], 1e-12 * std::fabs(values[3]) + 1e-18);
+    EXPECT_NEAR(values[4], values[6] + values[8] + values[10], 1e-12 * std::fabs(values[4]) + 1e-18);
 }
 
 // A MATLAB file of a frequency vector and a complex matrix of `count` columns (or rows), one a
@@ -263,7 +278,7 @@ TEST_F(fit_modes, faults_of_the_file_or_the_command_line_leave_nothing_behind)
              {"--modes 0 --table out.csv mixed.uff", 2, "--modes takes auto or a whole number from 1 to 1000, not \"0\""},
              {"--all-records --function compliance --table out.csv table.csv", 2,
               "--all-records reads the records of a universal file or the NAME_real and NAME_imag pairs"},
-             {"--all-records --modes auto --plot out.svg mixed.uff", 2, "--plot draws one record"},
+             {"--all-records --modes auto --plot out.svg mixed.uff", 2, "--plot is of one record"},
              {"--all-records --record 2 --table out.csv mixed.uff", 2, "--record and --all-records do not go together"},
              {"--table out.csv mixed.uff", 2, "--table goes with --modes or --all-records"}}) {
         const program_run run = fit(each.options);

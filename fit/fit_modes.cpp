@@ -96,6 +96,7 @@ struct summary_mode {
 
 struct modes_state {
     text_stream* model_file = nullptr;  // the universal file of the models, when asked for
+    std::vector<drawn_record> pictures;  // the first records, for a picture of many
     std::vector<mode_row> rows;
     std::vector<record_entry> records;
     std::vector<summary_mode> summary;
@@ -160,6 +161,7 @@ struct fitted_record {
     std::string failure;
     std::vector<mode_fit> modes;
     std::vector<std::string> mode_json;  // each mode's object, as a single fit's
+    drawn_record picture;  // its magnitudes, where it is among the records a picture draws
     // The model at the record's lines, where one is asked for and a mode was fitted.
     std::optional<transfer_function> function;
     std::optional<units> unit_system;
@@ -182,7 +184,30 @@ void synthesize_model(const measured_frf& measured, fitted_record& fitted)
     for (double f : measured.frequency) fitted.model.push_back(modes_value(usable, *measured.function, f, true));
 }
 
-fitted_record fit_one_record(const fit_options& options, measured_frf& measured, value_form form)
+// A record's magnitudes over its modes' bands for a picture of many: at most 600 of its lines.
+void keep_for_picture(const measured_frf& measured, fitted_record& fitted)
+{
+    std::vector<const fit_result*> usable;
+    for (const mode_fit& mode : fitted.modes)
+        if (mode.fit.failure.empty()) usable.push_back(&mode.fit);
+    fitted.picture.record = fitted.record;
+    fitted.picture.name = fitted.record_name;
+    fitted.picture.function = *measured.function;
+    if (fitted.modes.empty()) return;
+    const double low = fitted.modes.front().band.from_hz, high = fitted.modes.back().band.to_hz;
+    std::vector<std::size_t> lines;
+    for (std::size_t k = 0; k < measured.frequency.size(); ++k)
+        if (measured.frequency[k] >= low && measured.frequency[k] <= high) lines.push_back(k);
+    const std::size_t stride = lines.size() / 600 + 1;
+    for (std::size_t i = 0; i < lines.size(); i += stride) {
+        const std::size_t k = lines[i];
+        const double sum = usable.empty() ? std::numeric_limits<double>::quiet_NaN()
+                                          : std::abs(modes_value(usable, *measured.function, measured.frequency[k], false));
+        fitted.picture.points.push_back({measured.frequency[k], std::hypot(measured.real[k], measured.imag[k]), sum});
+    }
+}
+
+fitted_record fit_one_record(const fit_options& options, measured_frf& measured, value_form form, bool drawn = false)
 {
     fitted_record fitted;
     fitted.record = measured.record.value_or(1);  // a table's one pair of columns is its first
@@ -195,6 +220,7 @@ fitted_record fit_one_record(const fit_options& options, measured_frf& measured,
     } else if (measured.real_only) {
         fitted.failure = "it holds real values only";
     } else {
+        fitted.function = *measured.function;
         const measured_values values{measured.frequency, measured.real, measured.imag};
         const fit_request request{*measured.function, options.from,      options.to,
                                   options.with_residuals, options.weighting, options.errors};
@@ -208,6 +234,7 @@ fitted_record fit_one_record(const fit_options& options, measured_frf& measured,
         const fit_description description{options, measured, form};
         for (const mode_fit& mode : fitted.modes) fitted.mode_json.push_back(fit_json(description, mode.fit));
         if (!options.model_uff.empty()) synthesize_model(measured, fitted);
+        if (drawn && !options.plot.empty()) keep_for_picture(measured, fitted);
     }
     return fitted;
 }
@@ -219,6 +246,7 @@ void take_record(modes_state& state, fitted_record&& fitted)
     record_entry entry;
     entry.record = fitted.record;
     entry.record_name = fitted.record_name;
+    if (fitted.picture.record != 0) state.pictures.push_back(std::move(fitted.picture));
     if (!fitted.failure.empty()) fail_record(state, entry, fitted.failure);
     for (std::size_t i = 0; i < fitted.modes.size(); ++i) {
         const mode_fit& mode = fitted.modes[i];
@@ -322,7 +350,7 @@ private:
             auto [sequence, measured] = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
-            fitted_record fitted = fit_one_record(options_, measured, value_form::real_imag);
+            fitted_record fitted = fit_one_record(options_, measured, value_form::real_imag, sequence < most_drawn_records);
             lock.lock();
             done_.emplace(sequence, std::move(fitted));
             room_.notify_all();
@@ -544,6 +572,10 @@ int write_modes_outputs(const fit_options& options, const modes_state& state, st
     const std::string table = table_text(state, number);
     const std::string json = json_text(state, number, skipped);
     bool written = true;
+    for (named_output& each : outputs)
+        if (options.all_records && each.given == options.plot)
+            written = written && draw_records_picture(options, state.pictures, state.records.size(), each.given,
+                                                      each.file.writing_path, errors);
     for (named_output& each : outputs) {
         if (each.given == options.model_uff) written = stream_close(*state.model_file) && written;
         else if (each.given == options.plot || each.given == options.model_csv) continue;  // written already

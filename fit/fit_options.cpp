@@ -86,7 +86,8 @@ constexpr std::array fit_option_specs = {
                 "also a picture of the measured points and the fitted curve:\n"
                 "magnitude, phase and Nyquist plot (.svg, .png or .pdf: its\n"
                 "format by its name; any other name is refused); with --modes,\n"
-                "the sum of the modes, each mode thin and each fn dashed"},
+                "the sum of the modes, each mode thin and each fn dashed; with\n"
+                "--all-records a small panel of each of the first 12 records"},
     option_spec{"--quiet", option_value::none, "", "no report on standard output"},
 };
 
@@ -259,9 +260,8 @@ command_line_verdict read_fit_options(int argc, const char* const* argv, fit_opt
         return command_line_verdict::refused;
     }
     const bool several = options.modes || options.all_records;
-    if (options.all_records && (!options.plot.empty() || !options.model_csv.empty())) {
-        report_usage_error(fit_spec, errors, {!options.model_csv.empty() ? "--model-csv" : "--plot",
-                                              " is of one record: it goes without --all-records"});
+    if (options.all_records && !options.model_csv.empty()) {
+        report_usage_error(fit_spec, errors, {"--model-csv is of one record: it goes without --all-records"});
         return command_line_verdict::refused;
     }
     if (!several && (!options.table_file.empty() || !options.model_uff.empty())) {

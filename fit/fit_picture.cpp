@@ -215,4 +215,57 @@ bool draw_modes_picture(const fit_options& options, const measured_frf& measured
     return draw_curves(options, measured, shown, *measured.function, curves, marked, title, low, high, named, path, errors);
 }
 
+bool draw_records_picture(const fit_options& options, const std::vector<drawn_record>& records, std::size_t total,
+                          const std::string& named, const std::string& path, const error_channel& errors)
+{
+    // Four panels a row, 400 pixels a row, a strip for the heading and one for the caption.
+    const std::size_t count = std::max<std::size_t>(records.size(), 1), columns = std::min<std::size_t>(count, 4);
+    const std::size_t rows = (count + columns - 1) / columns;
+    const double heading = 60.0, caption = 50.0, row = 400.0, height = heading + caption + row * static_cast<double>(rows);
+    std::string script = gnuplot_terminal(picture_format_of(named), 1800, static_cast<int>(height), text_size, 7 * static_cast<int>(rows)) +
+                         "set encoding utf8\nset output " + gnuplot_quoted(path) + "\n";
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        script += "$record" + std::to_string(r) + " << EOD\n";
+        for (const auto& point : records[r].points) {
+            for (double value : point) {
+                append_gnuplot_number(script, value);
+                script += ' ';
+            }
+            script += '\n';
+        }
+        script += "EOD\n";
+    }
+    std::string title = "sdof_frf_fit: " + std::to_string(total) + (total == 1 ? " record" : " records") + " of " +
+                        shown_as_text(options.input) + ": magnitude measured and the sum of the modes";
+    script += "set multiplot title " + gnuplot_quoted(title) + " font 'sans,20'\n";
+    script += "set grid\nset key off\nset logscale y\nset format y '%g'\nset xlabel 'frequency (Hz)'\n";
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        // Each panel's unit, its record's function's in the units given.
+        const transfer_function_entry& entry = entry_of(records[r].function);
+        const std::optional<units> system = options.unit_system;
+        const std::string unit = system ? std::string(*system == units::metric ? entry.metric_unit : entry.english_unit)
+                                 : unit_needs_no_system(entry) ? std::string(entry.metric_unit) : std::string();
+        script += "set ylabel " + gnuplot_quoted(unit.empty() || unit == "–" ? "magnitude" : "magnitude (" + unit + ")") + "\n";
+        const double x = static_cast<double>(r % columns) / static_cast<double>(columns);
+        const double y = (caption + row * static_cast<double>(rows - 1 - r / columns)) / height;
+        script += "set origin " + std::to_string(x) + "," + std::to_string(y) + "\nset size " +
+                  std::to_string(1.0 / static_cast<double>(columns)) + "," + std::to_string(row / height) + "\n";
+        script += "set title " + gnuplot_quoted("record " + std::to_string(records[r].record) +
+                                                (records[r].name.empty() ? "" : ": " + shown_as_text(records[r].name))) + "\n";
+        script += "plot $record" + std::to_string(r) + " using 1:2 with points pointtype 7 pointsize 0.4 linecolor rgb '#0072B2', "
+                  "$record" + std::to_string(r) + " using 1:3 with lines linewidth 2 linecolor rgb '#D55E00'\n";
+    }
+    if (total > records.size()) {
+        script += "unset logscale y\nunset border\nunset tics\nunset grid\nunset title\nunset xlabel\nunset ylabel\n";
+        script += "set origin 0,0\nset size 1," + std::to_string(caption / height) + "\nset xrange [0:1]\nset yrange [0:1]\n";
+        script += "set label 1 " +
+                  gnuplot_quoted("the other " + std::to_string(total - records.size()) +
+                                 (total - records.size() == 1 ? " record is" : " records are") +
+                                 " not drawn: the table and the JSON hold them") +
+                  " at 0.5,0.5 center\nplot 2 notitle\n";
+    }
+    script += "unset multiplot\n";
+    return run_gnuplot(script, errors);
+}
+
 }  // namespace sdof_frf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,20 @@ bool draw_fit_picture(const fit_options& options, const measured_frf& measured, 
 // after a message.
 bool draw_modes_picture(const fit_options& options, const measured_frf& measured, const std::vector<mode_fit>& modes,
                         const std::string& named, const std::string& path, const error_channel& errors);
+
+// One record of a picture of many: its number and name, and its magnitudes along its modes'
+// bands: frequency, measured and the sum of the modal terms (NaN where none was fitted).
+struct drawn_record {
+    int record = 0;
+    std::string name;
+    transfer_function function = transfer_function::compliance;
+    std::vector<std::array<double, 3>> points;
+};
+
+// The records that were kept (at most most_drawn_records, the first), each a small magnitude
+// panel, and a caption that names the records left out of `total`. False after a message.
+inline constexpr std::size_t most_drawn_records = 12;
+bool draw_records_picture(const fit_options& options, const std::vector<drawn_record>& records, std::size_t total,
+                          const std::string& named, const std::string& path, const error_channel& errors);
 
 }  // namespace sdof_frf

@@ -16,4 +16,10 @@ bool draw_modes_picture(const fit_options&, const measured_frf&, const std::vect
     return false;
 }
 
+bool draw_records_picture(const fit_options&, const std::vector<drawn_record>&, std::size_t, const std::string&,
+                          const std::string&, const error_channel&)
+{
+    return false;
+}
+
 }  // namespace sdof_frf

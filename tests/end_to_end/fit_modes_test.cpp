@@ -240,6 +240,19 @@ void write_matrix(const std::string& path, int count, bool by_rows, std::size_t 
     Mat_Close(mat);
 }
 
+TEST_F(fit_modes, many_records_are_drawn_a_small_panel_each_and_the_rest_named)
+{
+    write_records("many.uff", 14, 0);
+    const program_run run = fit("--all-records --modes auto --units metric --plot many.svg --quiet many.uff");
+    ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+    const std::string picture = file_contents(path("many.svg"));
+    // The first twelve records (the spectrum, the file's second record, is none of them).
+    for (int record : {1, 3, 13}) EXPECT_NE(picture.find("record " + std::to_string(record) + ": Compliance"), std::string::npos) << record;
+    for (int record : {14, 15}) EXPECT_EQ(picture.find("record " + std::to_string(record) + ": "), std::string::npos) << record;
+    EXPECT_NE(picture.find("the other 2 records are not drawn: the table and the JSON hold them"), std::string::npos);
+    EXPECT_NE(picture.find("magnitude (m/N)"), std::string::npos);
+}
+
 TEST_F(fit_modes, every_column_of_a_matlab_matrix_is_a_record)
 {
     for (const bool by_rows : {false, true}) {
@@ -278,7 +291,7 @@ TEST_F(fit_modes, faults_of_the_file_or_the_command_line_leave_nothing_behind)
              {"--modes 0 --table out.csv mixed.uff", 2, "--modes takes auto or a whole number from 1 to 1000, not \"0\""},
              {"--all-records --function compliance --table out.csv table.csv", 2,
               "--all-records reads the records of a universal file or the NAME_real and NAME_imag pairs"},
-             {"--all-records --modes auto --plot out.svg mixed.uff", 2, "--plot is of one record"},
+             {"--all-records --modes auto --model-csv out.csv mixed.uff", 2, "--model-csv is of one record"},
              {"--all-records --record 2 --table out.csv mixed.uff", 2, "--record and --all-records do not go together"},
              {"--table out.csv mixed.uff", 2, "--table goes with --modes or --all-records"}}) {
         const program_run run = fit(each.options);

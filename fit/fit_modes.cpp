@@ -378,25 +378,6 @@ private:
     std::vector<std::thread> workers_;
 };
 
-std::string csv_number(double value)
-{
-    if (!std::isfinite(value)) return {};
-    char text[longest_csv_value];
-    return std::string(text, compose_csv_value(value, text));
-}
-
-std::string csv_text(const std::string& text)
-{
-    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
-
 // The summary's modes numbered in rising mean fn: number[i] is mode i's, from 1.
 std::vector<std::size_t> mode_numbers(const modes_state& state)
 {
@@ -415,13 +396,13 @@ std::string table_text(const modes_state& state, const std::vector<std::size_t>&
                        "modal_constant_real,modal_constant_imag,stiffness,stiffness_se,band_from_hz,band_to_hz,"
                        "normalized_rms_residual,points,status,warnings\n";
     for (const mode_row& row : state.rows) {
-        text += (row.record ? std::to_string(*row.record) : std::string()) + "," + csv_text(row.record_name) + "," +
+        text += (row.record ? std::to_string(*row.record) : std::string()) + "," + csv_text_field(row.record_name) + "," +
                 (row.summary ? std::to_string(number[*row.summary]) : std::string());
         for (double value : {row.fn, row.fn_se, row.zeta, row.zeta_se, row.modal_real, row.modal_imag, row.stiffness,
                              row.stiffness_se, row.band_from, row.band_to, row.residual})
-            text.append(",").append(csv_number(value));
+            text.append(",").append(csv_number_field(value));
         text.append(",").append(row.status == "ok" ? std::to_string(row.points) : std::string());
-        text.append(",").append(csv_text(row.status)).append(",").append(csv_text(row.warnings)).append("\n");
+        text.append(",").append(csv_text_field(row.status)).append(",").append(csv_text_field(row.warnings)).append("\n");
     }
     return text;
 }

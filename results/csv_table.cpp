@@ -13,6 +13,25 @@ std::string csv_header(const function_set& functions)
     return header;
 }
 
+std::string csv_text_field(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string csv_number_field(double value)
+{
+    if (!std::isfinite(value)) return {};
+    char text[longest_csv_value];
+    return std::string(text, compose_csv_value(value, text));
+}
+
 std::string csv_header(const csv_layout& layout)
 {
     std::string header = csv_header(layout.functions);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "results/function_catalogue.h"
@@ -87,6 +88,12 @@ inline std::size_t compose_csv_value(double value, char* out)
     }
     return static_cast<std::size_t>(std::to_chars(out, out + longest_csv_value, value).ptr - out);
 }
+
+// A field of a summary table: a text as it stands, or in quotes where it holds a comma, a quote
+// or a line end (a quote doubled); a number as the shortest text that reads back as it, or
+// empty where it is not finite (a point that does not exist).
+std::string csv_text_field(std::string_view text);
+std::string csv_number_field(double value);
 
 // A row of `columns` values, comma-separated, without its line end; returns its length.
 inline std::size_t compose_csv_row(const double* values, int columns, char* out)

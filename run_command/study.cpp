@@ -55,24 +55,7 @@ bool is_skipped(std::string_view line)
     return trimmed.empty() || trimmed.front() == '#';
 }
 
-// A CSV field: as it stands, or in quotes where it holds a comma, a quote or a line end.
-std::string csv_field(std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::string number_field(std::optional<double> value)
-{
-    if (!value || !std::isfinite(*value)) return {};
-    char text[longest_csv_value];
-    return std::string(text, compose_csv_value(*value, text));
-}
+std::string number_field(std::optional<double> value) { return value ? csv_number_field(*value) : std::string(); }
 
 // A frequency of --isolation-at as a column's name shows it: "1480rpm", "50hz".
 std::string frequency_tag(double value, frequency_unit unit)
@@ -237,7 +220,7 @@ bool take_line(study_state& state, const study_plan& plan, study_line& line, std
 // kept for the summary.
 finished_line run_line(const study_plan& plan, const study_line& line)
 {
-    std::vector<std::string> row = {std::to_string(line.number), csv_field(line.folder)};
+    std::vector<std::string> row = {std::to_string(line.number), csv_text_field(line.folder)};
     std::string message;
     run_options options;
     bool ran = false;
@@ -281,9 +264,9 @@ finished_line run_line(const study_plan& plan, const study_line& line)
             }
         }
     }
-    row.push_back(ran ? "ok" : csv_field(message));
+    row.push_back(ran ? "ok" : csv_text_field(message));
     for (std::size_t i = 0; i < plan.header.columns.size(); ++i)
-        if (static_cast<int>(i) != plan.header.folder_column) row.push_back(i < line.values.size() ? csv_field(line.values[i]) : "");
+        if (static_cast<int>(i) != plan.header.folder_column) row.push_back(i < line.values.size() ? csv_text_field(line.values[i]) : "");
     system_parameters model{};
     if (ran) model = model_of(options);
     append_point_fields(row, *plan.base, plan.responses, ran ? &model : nullptr, ran ? &points : nullptr);
@@ -441,7 +424,7 @@ int run_study(const run_options& options, text_stream& output, const error_chann
     state->table = table.get();
     std::string header_line = "line,folder,status";
     for (std::size_t i = 0; i < plan.header.columns.size(); ++i)
-        if (static_cast<int>(i) != plan.header.folder_column) header_line += "," + csv_field(plan.header.columns[i]);
+        if (static_cast<int>(i) != plan.header.folder_column) header_line += "," + csv_text_field(plan.header.columns[i]);
     for (const std::string& column : point_columns(options, plan.responses)) header_line += "," + column;
     stream_put_line_slowly(*table, header_line.data(), header_line.size());
 

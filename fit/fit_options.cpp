@@ -1,6 +1,7 @@
 #include "fit/fit_options.h"
 
 #include <array>
+#include <limits>
 #include <charconv>
 
 #include "stream/message_text.h"
@@ -176,10 +177,7 @@ bool read_option(const given_option& given, fit_options& options, const error_ch
         if (!split_list(given, 3, parts, errors)) return false;
         options.table.columns = {parts[0], parts[1], parts[2]};
     } else if (name == "--form") {
-        return choose_word<value_form, 3>(fit_spec, given,
-                                       {{{"real-imag", value_form::real_imag}, {"magnitude-phase", value_form::magnitude_phase},
-                                         {"db-phase", value_form::db_phase}}},
-                                       options.table.form, errors);
+        return choose_word(fit_spec, given, value_form_words, options.table.form, errors);
     } else if (name == "--phase-unit") {
         return choose_word<phase_unit, 2>(fit_spec, given, {{{"degrees", phase_unit::degrees}, {"radians", phase_unit::radians}}},
                                        options.table.phase, errors);
@@ -199,11 +197,8 @@ bool read_option(const given_option& given, fit_options& options, const error_ch
         options.variables = mat_variables{parts[0], parts[1]};
     } else if (name == "--record") {
         int record = 0;
-        const auto [end, error] = std::from_chars(given.value.data(), given.value.data() + given.value.size(), record);
-        if (error != std::errc() || end != given.value.data() + given.value.size() || record < 1) {
-            report_usage_error(fit_spec, errors, {"--record takes a whole number from 1, not \"", shown_safely(given.value), "\""});
+        if (!read_option_count(fit_spec, given, 1, std::numeric_limits<int>::max(), "a whole number from 1", record, errors))
             return false;
-        }
         options.record = record;
     } else if (name == "--units") {
         return choose_word(fit_spec, given, unit_system_words, options.unit_system, errors);
@@ -218,14 +213,9 @@ bool read_option(const given_option& given, fit_options& options, const error_ch
     } else if (name == "--modes") {
         options.modes = true;
         if (given.value == "auto") return true;
-        std::size_t most = 0;
-        const auto [end, error] = std::from_chars(given.value.data(), given.value.data() + given.value.size(), most);
-        if (error != std::errc() || end != given.value.data() + given.value.size() || most < 1 || most > 1000) {
-            report_usage_error(fit_spec, errors, {"--modes takes auto or a whole number from 1 to 1000, not \"",
-                                                  shown_safely(given.value), "\""});
-            return false;
-        }
-        options.most_modes = most;
+        int most = 0;
+        if (!read_option_count(fit_spec, given, 1, 1000, "auto or a whole number from 1 to 1000", most, errors)) return false;
+        options.most_modes = static_cast<std::size_t>(most);
     } else if (name == "--all-records") {
         options.all_records = true;
     } else if (name == "--table") {

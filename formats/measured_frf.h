@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/number_table.h"
@@ -29,6 +32,9 @@ struct measured_frf {
 // How a table's two value columns hold the complex values: real and imaginary part, or
 // magnitude (linear, or in dB: 20·log10|H|) and phase.
 enum class value_form { real_imag, magnitude_phase, db_phase };
+// The words of the commands' --form.
+inline constexpr std::array<std::pair<std::string_view, value_form>, 3> value_form_words = {
+    {{"real-imag", value_form::real_imag}, {"magnitude-phase", value_form::magnitude_phase}, {"db-phase", value_form::db_phase}}};
 enum class phase_unit { degrees, radians };
 // A phase as the argument of H (numpy, MATLAB and analysers), or as a lag counted positive
 // (sdof_frf's magnitude-phase files): H = |H|·e^(iφ) or |H|·e^(−iφ).

@@ -1,5 +1,7 @@
 #include "options/command_line.h"
 
+#include <charconv>
+
 #include "platform/descriptor_io.h"
 #include "stream/message_text.h"
 #include "text/decimal_number.h"
@@ -152,6 +154,20 @@ bool read_option_number(const command_spec& command, const given_option& given, 
                             : range == number_range::not_negative ? " takes a number of 0 or more"
                                                                   : " takes a number",
                             ", not \"", shown, "\""});
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+bool read_option_count(const command_spec& command, const given_option& given, int least, int most,
+                       std::string_view described, int& field, const error_channel& errors)
+{
+    const std::string_view text = given.value;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < least || value > most) {
+        report_usage_error(command, errors, {given.option->name, " takes ", described, ", not \"", shown_safely(text), "\""});
         return false;
     }
     field = value;

@@ -1,6 +1,7 @@
 #include "plot/plot_options.h"
 
 #include <array>
+#include <limits>
 #include <cmath>
 #include <filesystem>
 
@@ -273,13 +274,9 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
         } else if (name == "--measured") {
             measured.input = given.value;
         } else if (name == "--record") {
-            std::optional<double> record;
-            read = read_option_number(plot_spec, given, number_range::positive, record, errors);
-            if (read && (*record != std::floor(*record) || *record > 1e9)) {
-                report_usage_error(plot_spec, errors, {"--record takes a whole number from 1, not \"", shown_safely(given.value), "\""});
-                read = false;
-            }
-            if (read) measured.record = static_cast<int>(*record);
+            int record = 0;
+            read = read_option_count(plot_spec, given, 1, std::numeric_limits<int>::max(), "a whole number from 1", record, errors);
+            if (read) measured.record = record;
         } else if (name == "--columns") {
             const std::string_view text = given.value;
             const std::size_t first = text.find(','), second = first == std::string_view::npos ? first : text.find(',', first + 1);
@@ -292,11 +289,7 @@ command_line_verdict read_plot_options(int argc, const char* const* argv, plot_o
                                           std::string(text.substr(second + 1))};
             }
         } else if (name == "--form") {
-            read = choose_word<value_form, 3>(plot_spec, given,
-                                              {{{"real-imag", value_form::real_imag},
-                                                {"magnitude-phase", value_form::magnitude_phase},
-                                                {"db-phase", value_form::db_phase}}},
-                                              measured.table.form, errors);
+            read = choose_word(plot_spec, given, value_form_words, measured.table.form, errors);
         } else if (name == "--measured-function") {
             transfer_function function = transfer_function::compliance;
             read = function_named(given.value, function);

@@ -205,13 +205,8 @@ bool complete_grid(const run_options& options, const error_channel& errors)
 bool read_points_per_decade(const given_option& given, run_options& options, const error_channel& errors)
 {
     int value = 0;
-    const std::string_view text = given.value;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > largest_points_per_decade) {
-        report_usage_error(run_spec, errors, {"--points-per-decade takes a whole number from 1 to 1000000, not \"",
-                                              shown_safely(text), "\""});
+    if (!read_option_count(run_spec, given, 1, largest_points_per_decade, "a whole number from 1 to 1000000", value, errors))
         return false;
-    }
     options.points_per_decade = value;
     return true;
 }
@@ -370,12 +365,7 @@ bool read_option(const given_option& given, run_options& options, const error_ch
     }
     if (name == "--jobs") {
         int jobs = 0;
-        const std::string_view text = given.value;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
-        if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > 256) {
-            report_usage_error(run_spec, errors, {"--jobs takes a whole number from 1 to 256, not \"", shown_safely(text), "\""});
-            return false;
-        }
+        if (!read_option_count(run_spec, given, 1, 256, "a whole number from 1 to 256", jobs, errors)) return false;
         options.jobs = jobs;
         return true;
     }

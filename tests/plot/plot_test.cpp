@@ -1314,7 +1314,8 @@ TEST_F(comparison, the_user_s_title_labels_ranges_size_and_format_and_only_what_
           std::vector<std::string>{"--size", "10x", step_run}, std::vector<std::string>{"--frequency-range", "5:1", step_run},
           std::vector<std::string>{"--magnitude-range", "speed=1:2", step_run},
           std::vector<std::string>{"--label", "one", "--label", "two", step_run},
-          std::vector<std::string>{"--font-scale", "4", step_run}}) {
+          std::vector<std::string>{"--font-scale", "4", step_run},
+          std::vector<std::string>{"--measured", path("none.uff"), "--record", "1.5", step_run}}) {
         command_run refused = run_plot(arguments);
         EXPECT_EQ(refused.status, 2) << arguments[1] << ": " << refused.error;
         EXPECT_FALSE(fs::exists(path("picture.jpg")));

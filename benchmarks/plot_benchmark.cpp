@@ -2,17 +2,13 @@
 // step 0.0001 Hz), against the time sdof_frf takes to write those fourteen files, in one run:
 // the files written by the program's own sweep, then read, thinned and drawn by the plot
 // command (gnuplot included) for one run and for a comparison of three such runs, and read and
-// thinned alone. Then the plot command's peak memory, from the built sdof_frf_plot run once on
+// thinned alone. Then the plot command's peak memory (gnuplot's included), from the built sdof_frf_plot run once on
 // the files of one run and of three.
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <spawn.h>
 #include <string>
 #include <vector>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -26,8 +22,6 @@
 #include "response/frequency_grid.h"
 #include "response/frequency_sweep.h"
 #include "results/output_file_table.h"
-
-extern char** environ;
 
 namespace {
 
@@ -81,26 +75,21 @@ void read_and_thin(benchmark::State& state, const std::string& folder)
     state.counters["items"] = static_cast<double>(grid_points);
 }
 
-// The largest resident set of the built command drawing the files of the runs, in KiB.
+// The largest resident set of the built command drawing the files of the runs, in KiB, as the
+// probe measures it (a child of this process would be charged this process's own memory).
 long plot_command_peak_memory(const std::vector<std::string>& folders, bool log_frequency = false)
 {
     std::string output = folders.front() + "/../sdof_frf_benchmark_memory.svg";
-    std::vector<const char*> arguments = {SDOF_FRF_PLOT_BINARY, "--output", output.c_str()};
-    if (log_frequency) arguments.push_back("--log-frequency");
-    for (const std::string& folder : folders) arguments.push_back(folder.c_str());
-    arguments.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child;
-    if (posix_spawn(&child, SDOF_FRF_PLOT_BINARY, &actions, nullptr, const_cast<char**>(arguments.data()), environ) != 0)
-        return 0;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+    std::string command = std::string(PEAK_MEMORY_PROBE) + " " + SDOF_FRF_PLOT_BINARY + " --output '" + output + "'";
+    if (log_frequency) command += " --log-frequency";
+    for (const std::string& folder : folders) command += " '" + folder + "'";
+    long kib = 0;
+    if (FILE* probe = popen(command.c_str(), "r")) {
+        if (std::fscanf(probe, "%ld", &kib) != 1) kib = 0;
+        if (pclose(probe) != 0) kib = 0;
+    }
     std::filesystem::remove(output);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : 0;
+    return kib;
 }
 
 }  // namespace

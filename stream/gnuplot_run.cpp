@@ -1,6 +1,7 @@
 #include "stream/gnuplot_run.h"
 
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/child_process.h"
 #include "platform/system_reason.h"
@@ -11,6 +12,8 @@ namespace sdof_frf {
 namespace {
 
 constexpr std::size_t kept_output = 65536;
+constexpr const char* standard_input_path = "/dev/stdin";
+constexpr const char* descriptor_folder = "/dev/fd";
 constexpr std::size_t longest_reason = 200;
 
 std::string_view trimmed(std::string_view text)
@@ -40,7 +43,16 @@ std::string gnuplot_reason(std::string_view output)
 
 bool run_gnuplot(const std::string& script, const error_channel& errors)
 {
-    child_process_outcome outcome = run_child_process("gnuplot", script, {"LC_ALL=C.UTF-8"}, kept_output);
+    // gnuplot reads the commands of its standard input a byte at a time (a system call each:
+    // half a second for a megabyte of data blocks), but a script named as a file through a
+    // buffer. The script still comes down the pipe, named by the path of the child's standard
+    // input where the system has one (the link, and the folder of descriptors it leads into).
+    std::error_code missing;
+    const bool named = std::filesystem::exists(std::filesystem::symlink_status(standard_input_path, missing)) &&
+                       std::filesystem::is_directory(descriptor_folder, missing);
+    child_process_outcome outcome =
+        named ? run_child_process("gnuplot", {standard_input_path}, script, {"LC_ALL=C.UTF-8"}, kept_output)
+              : run_child_process("gnuplot", {}, script, {"LC_ALL=C.UTF-8"}, kept_output);
     if (outcome.start_error != 0) {
         report_error(errors, {"cannot run gnuplot: ", system_reason(outcome.start_error).text,
                               outcome.start_error == ENOENT ? " (install the gnuplot-nox package)" : ""});

@@ -110,8 +110,9 @@ int make_pipes(child_pipes& pipes)
 
 }  // namespace
 
-child_process_outcome run_child_process(const char* program, std::string_view input,
-                                        std::initializer_list<const char*> settings, std::size_t output_limit)
+child_process_outcome run_child_process(const char* program, std::initializer_list<const char*> arguments,
+                                        std::string_view input, std::initializer_list<const char*> settings,
+                                        std::size_t output_limit)
 {
     child_process_outcome outcome;
     child_pipes pipes;
@@ -124,7 +125,9 @@ child_process_outcome run_child_process(const char* program, std::string_view in
     posix_spawn_file_actions_adddup2(&actions, pipes.to_child[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipes.from_child[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipes.from_child[1], STDERR_FILENO);
-    char* arguments[] = {const_cast<char*>(program), nullptr};
+    std::vector<char*> argument_list{const_cast<char*>(program)};
+    for (const char* argument : arguments) argument_list.push_back(const_cast<char*>(argument));
+    argument_list.push_back(nullptr);
     std::vector<char*> environment = environment_with(settings);
     // A child can only be waited for while SIGCHLD is not ignored (some service managers and
     // shells start us so): with it ignored the system reaps the child itself and its status is
@@ -135,7 +138,7 @@ child_process_outcome run_child_process(const char* program, std::string_view in
     sigemptyset(&default_action.sa_mask);
     sigaction(SIGCHLD, &default_action, &previous_action);
     pid_t child;
-    int error = posix_spawnp(&child, program, &actions, nullptr, arguments, environment.data());
+    int error = posix_spawnp(&child, program, &actions, nullptr, argument_list.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipes.to_child[0]);
     close(pipes.from_child[1]);

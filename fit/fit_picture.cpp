@@ -22,6 +22,8 @@ constexpr std::size_t model_points = 2000, largest_measured_points = 4000;
 constexpr double points_per_bandwidth = 20.0, bandwidths_round_the_peak = 10.0;
 // The picture: 1800 pixels wide, text no smaller than 1/120 of that.
 constexpr int text_size = 16;
+// The Nyquist panel's plotting area, in pixels, before equal scales narrow it.
+constexpr double nyquist_area_width = 350.0, nyquist_area_height = 420.0;
 
 // A block of frequency, magnitude, lag-positive phase in degrees, real and imaginary part.
 void append_point(std::string& script, double frequency, complex_value value)
@@ -114,7 +116,7 @@ bool draw_curves(const fit_options& options, const measured_frf& measured, const
                              : unit_needs_no_system(function) ? std::string(function.metric_unit) : std::string();
     const std::string magnitude_label = unit.empty() || unit == "–" ? "magnitude" : "magnitude (" + unit + ")";
     script += "set multiplot title " + gnuplot_quoted(title) + " font 'sans,20'\n";
-    script += "set grid\nset key below horizontal\nset bmargin 6\nset lmargin 14\nset xlabel 'frequency (Hz)'\n";
+    script += "set grid\nset key off\nset bmargin 4\nset lmargin 14\nset xlabel 'frequency (Hz)'\n";
     script += logarithmic ? "set logscale x\nset format x '%g'\n" : "";
     for (double frequency : marked) {
         script += "set arrow from ";
@@ -130,35 +132,52 @@ bool draw_curves(const fit_options& options, const measured_frf& measured, const
             plot += ", $model" + std::to_string(c) + " using " + columns + curves[c].style;
         return plot + "\n";
     };
-    script += "set origin 0,0\nset size 0.36,0.92\nset logscale y\nset format y '%g'\nset title " +
+    script += "set origin 0,0.08\nset size 0.36,0.84\nset logscale y\nset format y '%g'\nset title " +
               gnuplot_quoted(std::string(function.title) + ": magnitude") + "\nset ylabel " + gnuplot_quoted(magnitude_label) +
               "\n";
     script += plot_of("1:2");
-    // One legend, below the magnitude; the other panels keep the same room below them.
-    script += "set key off\nset bmargin 5\n";
-    script += "set origin 0.36,0\nset size 0.32,0.92\nunset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n"
+    script += "set origin 0.36,0.08\nset size 0.32,0.84\nunset logscale y\nset yrange [-190:190]\nset ytics -180,90,180\n"
               "set title " +
               gnuplot_quoted(std::string(function.title) + ": phase") +
               "\nset ylabel 'phase (degrees, lag positive)'\n";
     script += plot_of("1:3");
     const std::string part_unit = unit.empty() || unit == "–" ? "" : " (" + unit + ")";
-    script += "unset arrow\nset origin 0.68,0\nset size 0.32,0.92\nunset logscale x\nset autoscale y\nset ytics auto\n"
-              "set size ratio -1\nset rmargin 6\nset title 'Nyquist plot'\nset xlabel " + gnuplot_quoted("real part" + part_unit) +
+    script += "unset arrow\nset origin 0.68,0.08\nset size 0.32,0.84\nunset logscale x\nset autoscale y\nset ytics auto\n"
+              "set rmargin 6\nset title 'Nyquist plot'\nset xlabel " + gnuplot_quoted("real part" + part_unit) +
               "\nset ylabel " + gnuplot_quoted("imaginary part" + part_unit) + "\n";
-    // The panel is narrow: three ticks at most across, in engineering notation (20.0m, 500.0µ),
-    // leave room for each label.
+    // The plotting area of the panel (576 by 588 pixels less the margins, the title, the axis
+    // labels and the legend's room); equal scales narrow one side to the other's share, and are
+    // kept only while that side still holds three lines of text. Ticks in engineering notation
+    // (20.0m, 500.0µ), as many as leave a label's room (six characters across, two lines up).
+    const double real_span = real_high - real_low, imag_span = imag_high - imag_low;
+    double area_width = nyquist_area_width, area_height = nyquist_area_height;
+    const bool equal = nyquist_scales_equal(real_span, imag_span) &&
+                       std::fmin(area_width * imag_span / real_span, area_height) >= 3.0 * text_size;
+    if (equal) {
+        area_width = std::fmin(area_width, area_height * real_span / imag_span);
+        area_height = std::fmin(area_height, area_width * imag_span / real_span);
+    }
+    script += equal ? "set size ratio -1\n" : "set size noratio\n";
     script += "set format x '%.1s%c'\nset format y '%.1s%c'\n";
-    if (std::isfinite(real_high - real_low) && real_high > real_low) {
+    if (std::isfinite(real_span) && real_span > 0.0) {
         script += "set xtics ";
-        append_gnuplot_number(script, 2.0 * tick_step_for(real_high - real_low));
+        append_gnuplot_number(script, nice_step(real_span, std::fmax(1.0, std::floor(area_width / (8.0 * 0.6 * text_size)))));
         script += "\n";
     }
-    if (std::isfinite(imag_high - imag_low) && imag_high > imag_low) {
+    if (std::isfinite(imag_span) && imag_span > 0.0) {
         script += "set ytics ";
-        append_gnuplot_number(script, tick_step_for(imag_high - imag_low));
+        append_gnuplot_number(script, nice_step(imag_span, std::fmax(1.0, std::floor(area_height / (2.0 * text_size)))));
         script += "\n";
     }
     script += plot_of("4:5");
+    // One legend in a strip of its own across the picture's foot, in a row however many the
+    // curves.
+    script += "set origin 0,0\nset size 1,0.06\nunset border\nunset tics\nunset grid\nunset title\nunset xlabel\n"
+              "unset ylabel\nset size noratio\nset xrange [0:1]\nset yrange [0:1]\nset key on center center horizontal\n";
+    std::string entries = "plot 2 notitle, keyentry" + measured_style;
+    for (const model_curve& curve : curves)
+        if (curve.style.find(" notitle") == std::string::npos) entries += ", keyentry" + curve.style;
+    script += entries + "\n";
     script += "unset multiplot\n";
     return run_gnuplot(script, errors);
 }

@@ -501,8 +501,7 @@ void append_nyquist_panel(std::string& script, const std::vector<plot_run>& runs
     script += "unset arrow\nunset logscale x\nset format x '%g'\n";
     const panel_extent nyquist = combined_extent(runs, nyquist_panel);
     const double real_span = nyquist.x_high - nyquist.x_low, imaginary_span = nyquist.y_high - nyquist.y_low;
-    const bool alike = real_span > 0.0 && imaginary_span > 0.0 && imaginary_span / real_span < 50.0 &&
-                       real_span / imaginary_span < 50.0;
+    const bool alike = nyquist_scales_equal(real_span, imaginary_span);
     script += alike ? "set size ratio -1\n" : "set size noratio\n";
     script += "set rmargin 6\n";
     // The plotting area: the cell less the labels and margins, narrowed by the equal scales to

@@ -93,4 +93,11 @@ double tick_step_for(double span)
     return 10.0 * decade;
 }
 
+bool nyquist_scales_equal(double real_span, double imaginary_span)
+{
+    constexpr double most_uneven = 50.0;
+    return real_span > 0.0 && imaginary_span > 0.0 && imaginary_span / real_span < most_uneven &&
+           real_span / imaginary_span < most_uneven;
+}
+
 }  // namespace sdof_frf

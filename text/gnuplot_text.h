@@ -35,6 +35,12 @@ std::string gnuplot_quoted(std::string_view text);
 // A number of a legend or a title as the axes print theirs ("%g" with 4 digits: 1e-05).
 std::string axis_style_number(double value);
 
+// Whether a Nyquist plot takes equal scales on both axes ("set size ratio -1"), so that a circle
+// is a circle: while the two spans are within 50:1 of each other. Beyond that (or with a span of
+// nothing) each axis takes its own scale ("set size noratio"): equal scales would squeeze the
+// plot into a line without room for its tick labels.
+bool nyquist_scales_equal(double real_span, double imaginary_span);
+
 // A tick step of 1, 2 or 5 times a power of ten that gives two or three ticks over `span`.
 double tick_step_for(double span);
 

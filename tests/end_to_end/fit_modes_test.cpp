@@ -18,6 +18,7 @@
 
 #include "formats/uff58.h"
 #include "tests/end_to_end/program_folder.h"
+#include "tests/support/svg_text_boxes.h"
 
 namespace {
 
@@ -184,6 +185,7 @@ TEST_F(fit_modes, one_record_s_modes_are_drawn_with_their_sum_and_each_fn_marked
     const program_run run = fit("--modes auto --units metric --plot modes.svg --model-csv modes.csv --quiet one.uff");
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
     const std::string picture = file_contents(path("modes.svg"));
+    for (const std::string& fault : sdof_frf_test::text_faults(picture)) ADD_FAILURE() << fault;
     for (const char* text : {"sum of the modes", "each mode", "measured", "magnitude (m/N)", "sdof_frf_fit: 3 modes, fn 10"})
         EXPECT_NE(picture.find(text), std::string::npos) << text;
     // The three natural frequencies dashed in each of the two frequency panels.
@@ -251,6 +253,7 @@ TEST_F(fit_modes, many_records_are_drawn_a_small_panel_each_and_the_rest_named)
     for (int record : {14, 15}) EXPECT_EQ(picture.find("record " + std::to_string(record) + ": "), std::string::npos) << record;
     EXPECT_NE(picture.find("the other 2 records are not drawn: the table and the JSON hold them"), std::string::npos);
     EXPECT_NE(picture.find("magnitude (m/N)"), std::string::npos);
+    for (const std::string& fault : sdof_frf_test::text_faults(picture)) ADD_FAILURE() << fault;
 }
 
 TEST_F(fit_modes, every_column_of_a_matlab_matrix_is_a_record)

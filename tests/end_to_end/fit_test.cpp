@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/end_to_end/program_folder.h"
+#include "tests/support/svg_text_boxes.h"
 #include "tests/support/textbook_responses.h"
 
 namespace {
@@ -439,6 +440,35 @@ TEST_F(fit_command, a_picture_of_the_fit_and_outputs_that_follow_links)
     EXPECT_EQ(jpeg.exit_status, 2);
     EXPECT_NE(jpeg.standard_error.find("--plot fit.jpg: the picture's name ends in .svg, .png or .pdf"), std::string::npos);
     EXPECT_FALSE(fs::exists(path("fit.jpg")));
+}
+
+// The fit's pictures are read back as the plot's are: no two texts overlap, none leaves the
+// picture, whatever the function, its scale and units, the band (one decade or several).
+TEST_F(fit_command, the_fit_s_pictures_are_readable_at_every_scale)
+{
+    struct row {
+        const char* run;
+        const char* fit;
+    };
+    const row rows[] = {
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.05 --step 0.05", "--function compliance --units metric"},
+        {"--units metric --mass 2000 --stiffness 4e9 --damping-ratio 0.01 --step 1", "--function mobility --units metric"},
+        {"--units english --mass 3 --stiffness 50 --damping-ratio 0.2 --step 0.02", "--function accelerance --units english"},
+        {"--units metric --mass 0.001 --stiffness 1e6 --damping-ratio 0.03 --points-per-decade 60 --from 1 --to 100000",
+         "--function dynamic_stiffness"},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.5 --step 0.05", "--function apparent_mass --units metric"},
+        // A Nyquist plot of spans 27:1 and 13:1, drawn to equal scales.
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.15 --step 0.05", "--function dynamic_stiffness --units metric"},
+        {"--units metric --mass 1 --stiffness 1000 --damping-ratio 0.3 --step 0.05", "--function dynamic_stiffness --units metric"},
+    };
+    for (const row& r : rows) {
+        make_run(std::string(r.run) + " --csv t.csv --only-csv");
+        const program_run run = fit(std::string(r.fit) + " --plot fit.svg --quiet t.csv");
+        ASSERT_EQ(run.exit_status, 0) << r.fit << ": " << run.standard_error;
+        const std::string picture = file_contents(path("fit.svg"));
+        EXPECT_GT(sdof_frf_test::text_boxes(picture).size(), 20u) << r.fit;
+        for (const std::string& fault : sdof_frf_test::text_faults(picture)) ADD_FAILURE() << r.run << ", " << r.fit << ": " << fault;
+    }
 }
 
 // A sharp mode on a coarse grid: the model is drawn as a curve of its own, 20 points a

@@ -23,11 +23,14 @@
 #include "plot/result_reading.h"
 #include "results/function_catalogue.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/svg_text_boxes.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using namespace sdof_frf;
+using sdof_frf_test::text_boxes;
+using sdof_frf_test::text_faults;
 namespace fs = std::filesystem;
 
 struct command_run {
@@ -1161,41 +1164,6 @@ TEST_F(comparison, the_responses_to_a_stated_excitation_are_panels_and_the_chara
 
 namespace {
 
-// A text of an SVG picture as gnuplot places it, and the box it covers: a character of sans
-// text about 0.6 of the font's size wide, the line from 0.8 of it above the baseline to 0.25
-// below; a text turned by −90° runs upward from its anchor.
-struct text_box {
-    std::string text;
-    double left, right, top, bottom;
-};
-
-std::vector<text_box> text_boxes(const std::string& svg)
-{
-    static const std::regex placed(
-        R"re(<g transform="translate\(([-0-9.]+),([-0-9.]+)\)( rotate\(-90\))?"[^>]*font-size="([0-9.]+)"\s*text-anchor="([a-z]+)"[^>]*>\s*<text>([^<]*)</text>)re");
-    std::vector<text_box> boxes;
-    for (auto match = std::sregex_iterator(svg.begin(), svg.end(), placed); match != std::sregex_iterator(); ++match) {
-        const std::string text = (*match)[6];
-        if (text.empty()) continue;
-        std::size_t characters = 0;
-        for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
-        const double x = std::stod((*match)[1]), y = std::stod((*match)[2]), size = std::stod((*match)[4]);
-        const double length = 0.6 * size * static_cast<double>(characters);
-        const std::string anchor = (*match)[5];
-        const double start = anchor == "start" ? 0.0 : anchor == "middle" ? -length / 2.0 : -length;
-        if ((*match)[3].matched)  // upward: along −y
-            boxes.push_back({text, x - 0.8 * size, x + 0.25 * size, y - start - length, y - start});
-        else
-            boxes.push_back({text, x + start, x + start + length, y - 0.8 * size, y + 0.25 * size});
-    }
-    return boxes;
-}
-
-bool overlap(const text_box& a, const text_box& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 TEST_F(comparison, at_every_panel_count_no_two_texts_overlap_and_every_text_lies_inside_the_picture)
 {
     // Every function, so that --panels can ask for up to 11 (21 plotting areas); two runs, so
@@ -1225,20 +1193,8 @@ TEST_F(comparison, at_every_panel_count_no_two_texts_overlap_and_every_text_lies
                 command_run plot = run_plot({"--panels", panels, "--magnitude", magnitude, frequency, "--output", output, a, b});
                 ASSERT_EQ(plot.status, 0) << where << ": " << plot.error;
                 const std::string svg = file_contents(output);
-                const std::vector<text_box> boxes = text_boxes(svg);
-                ASSERT_GT(boxes.size(), 10u) << where;
-                std::smatch view;
-                ASSERT_TRUE(std::regex_search(svg, view, std::regex(R"re(viewBox="0 0 ([0-9.]+) ([0-9.]+)")re"))) << where;
-                for (std::size_t i = 0; i < boxes.size(); ++i) {
-                    const text_box& box = boxes[i];
-                    EXPECT_TRUE(box.left >= 0.0 && box.right <= std::stod(view[1]) && box.top >= 0.0 &&
-                                box.bottom <= std::stod(view[2]))
-                        << where << ": \"" << box.text << "\" leaves the picture";
-                    for (std::size_t j = i + 1; j < boxes.size(); ++j)
-                        EXPECT_FALSE(overlap(box, boxes[j]))
-                            << where << ": \"" << box.text << "\" at " << box.left << "," << box.top << " and \""
-                            << boxes[j].text << "\" at " << boxes[j].left << "," << boxes[j].top;
-                }
+                ASSERT_GT(text_boxes(svg).size(), 10u) << where;
+                for (const std::string& fault : text_faults(svg)) ADD_FAILURE() << where << ": " << fault;
                 ++pictures;
             }
         }

@@ -111,13 +111,16 @@ double weight_of(double standard_error)
 }
 
 // The summary's mode a fitted mode joins: the one whose mean fn lies within two of its
-// half-power bandwidths, the nearest of several; a new one otherwise.
-std::size_t join_summary(modes_state& state, const fit_result& fit)
+// half-power bandwidths, the nearest of several; a new one otherwise. A mode never joins one
+// that another mode of its own record has joined (`taken`): two modes of one record are two
+// modes, however close.
+std::size_t join_summary(modes_state& state, const fit_result& fit, const std::vector<std::size_t>& taken)
 {
     const double fn = fit.natural_frequency.value, zeta = fit.damping_ratio.value;
     const double reach = 2.0 * (2.0 * zeta * fn);
     std::optional<std::size_t> nearest;
     for (std::size_t i = 0; i < state.summary.size(); ++i) {
+        if (std::find(taken.begin(), taken.end(), i) != taken.end()) continue;
         const double apart = std::fabs(state.summary[i].mean_fn() - fn);
         if (apart <= reach && (!nearest || apart < std::fabs(state.summary[*nearest].mean_fn() - fn))) nearest = i;
     }
@@ -248,6 +251,7 @@ void take_record(modes_state& state, fitted_record&& fitted)
     entry.record_name = fitted.record_name;
     if (fitted.picture.record != 0) state.pictures.push_back(std::move(fitted.picture));
     if (!fitted.failure.empty()) fail_record(state, entry, fitted.failure);
+    std::vector<std::size_t> taken;
     for (std::size_t i = 0; i < fitted.modes.size(); ++i) {
         const mode_fit& mode = fitted.modes[i];
         const fit_result& fit = mode.fit;
@@ -262,7 +266,8 @@ void take_record(modes_state& state, fitted_record&& fitted)
             state.all_usable = false;
         } else {
             row.status = "ok";
-            row.summary = join_summary(state, fit);
+            row.summary = join_summary(state, fit, taken);
+            taken.push_back(*row.summary);
             row.fn = fit.natural_frequency.value;
             row.fn_se = fit.natural_frequency.standard_error;
             row.zeta = fit.damping_ratio.value;

@@ -14,16 +14,14 @@ std::string shown(double value) { return text_with_digits(value, 4); }
 
 constexpr const char* one_peak_advice = "choose a band round one peak with --from and --to";
 
-// The largest Δχ² that noise alone gives a mode's four parameters over n points: the best of
-// about n frequencies, each a χ² of 4 degrees of freedom, with room to spare.
-double chance_chi_square(std::size_t points) { return 4.0 * std::log(static_cast<double>(points) + 1.0) + 24.0; }
-
 // A residual below this is the rounding of the data and the model: its shape tells nothing.
 constexpr double rounding_residual = 1e-8;
 
 void refuse(fit_result& fit, std::string reason) { fit.failure = std::move(reason); }
 
 }  // namespace
+
+double chance_chi_square(std::size_t points) { return 4.0 * std::log(static_cast<double>(points) + 1.0) + 24.0; }
 
 void judge_fit(fit_result& fit, const fit_evidence& evidence)
 {

@@ -26,6 +26,11 @@ struct fit_evidence {
 // with the numbers. Each text names what is wrong and what to try.
 void judge_fit(fit_result& fit, const fit_evidence& evidence);
 
+// The largest Δχ² that noise alone gives a mode's four parameters over n points: the best of
+// about n frequencies, each a χ² of 4 degrees of freedom, with room to spare. A mode must
+// explain more than this to be one.
+double chance_chi_square(std::size_t points);
+
 // The levels the verdict uses, stated once.
 inline constexpr double refused_residual = 0.5;            // with a structured residual
 inline constexpr double refused_autocorrelation = 0.5;     // with a large residual

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fitting/fit_parts.h"
 #include "fitting/fit_points.h"
 #include "fitting/fit_start.h"
 #include "fitting/fit_statistics.h"
@@ -226,8 +227,10 @@ double derived_error(const Eigen::MatrixXd& covariance, const Eigen::VectorXd& g
 // fn, ζ, Q, A and k, m, c with their errors by the delta method, from the parameters of the
 // scaled data and their covariance (fn, ζ, c·A, ...); then A in the data's units (over c) and
 // k, m and c by c, so that no square of a scale ever overflows.
-void derive_values(fit_result& fit, const parameter_vector& p, const Eigen::MatrixXd& covariance,
-                   double compliance_scale)
+}  // namespace
+
+void derive_fit_values(fit_result& fit, const parameter_vector& p, const Eigen::MatrixXd& covariance,
+                       double compliance_scale)
 {
     const double fn = p[natural_frequency_index], zeta = p[damping_ratio_index];
     const double omega_n = two_pi * fn;
@@ -266,6 +269,8 @@ void derive_values(fit_result& fit, const parameter_vector& p, const Eigen::Matr
                                                     -2.0 * zeta * omega_n * re / a3, -2.0 * zeta * omega_n * im / a3}))},
                compliance_scale);
 }
+
+namespace {
 
 // A power of two near the root mean square of the values: dividing by it is exact.
 double scale_of(const std::vector<complex_value>& values)
@@ -345,19 +350,15 @@ fit_evidence evidence_of(const fit_result& fit, const fit_points& points, const 
 
 }  // namespace
 
-fit_result fit_frf(const measured_values& data, const fit_request& request)
+double gather_band_points(const measured_values& data, const fit_request& request, std::size_t parameter_count,
+                          fit_result& fit, fit_points& points)
 {
-    fit_result fit;
-    fit.model = {request.function, request.with_residuals};
-    const std::size_t p = fit.model.parameter_count();
-
-    // The points of the band that can enter.
-    fit_points points;
+    const frf_model model{request.function, request.with_residuals};
     for (std::size_t k = 0; k < data.frequency.size(); ++k) {
         const double f = data.frequency[k];
         if ((request.from && f < *request.from) || (request.to && f > *request.to)) continue;
         const bool usable = std::isfinite(data.real[k]) && std::isfinite(data.imag[k]) &&
-                            !(f == 0.0 && needs_nonzero_frequency(fit.model)) &&
+                            !(f == 0.0 && needs_nonzero_frequency(model)) &&
                             !(is_inverse_function(request.function) && data.real[k] == 0.0 && data.imag[k] == 0.0);
         if (!usable) {
             ++fit.left_out;
@@ -369,29 +370,41 @@ fit_result fit_frf(const measured_values& data, const fit_request& request)
     }
     if (fit.used.empty()) {
         fit.failure = "no usable points" + std::string(request.from || request.to ? " in the band" : "");
-        return fit;
+        return 1.0;
     }
     fit.band_low = data.frequency[fit.used.front()];
     fit.band_high = data.frequency[fit.used.back()];
-    if (fit.used.size() < p + 2) {
+    if (fit.used.size() < parameter_count + 2) {
         fit.failure = "the band holds " + std::to_string(fit.used.size()) + " usable points, fewer than the " +
-                      std::to_string(p + 2) + " that a fit of " + std::to_string(p) + " real parameters needs";
-        return fit;
+                      std::to_string(parameter_count + 2) + " that a fit of " + std::to_string(parameter_count) +
+                      " real parameters needs";
+        return 1.0;
     }
-    const std::size_t n = points.frequency.size();
     bool all_zero = true;
     for (const complex_value& value : points.value) all_zero = all_zero && value == complex_value(0.0, 0.0);
     if (all_zero) {
         fit.failure = "every value in the band is 0: the data holds no resonance; check the columns read (--columns) "
                       "and the band (--from, --to)";
-        return fit;
+        return 1.0;
     }
     // The data scaled near 1: A of the scaled data is A·c, c the scale of compliance (the
     // inverse functions carry the inverse scale).
     const double scale = scale_of(points.value);
     for (complex_value& value : points.value) value *= scale;
-    const double compliance_scale = is_inverse_function(request.function) ? 1.0 / scale : scale;
-    points.weight.assign(n, 1.0);
+    points.weight.assign(points.frequency.size(), 1.0);
+    return is_inverse_function(request.function) ? 1.0 / scale : scale;
+}
+
+fit_result fit_frf(const measured_values& data, const fit_request& request)
+{
+    fit_result fit;
+    fit.model = {request.function, request.with_residuals};
+    const std::size_t p = fit.model.parameter_count();
+
+    fit_points points;
+    const double compliance_scale = gather_band_points(data, request, p, fit, points);
+    if (!fit.failure.empty()) return fit;
+    const std::size_t n = points.frequency.size();
 
     solved_fit solved = fit_points_to_model(fit.model, points, request.weighting);
     fit_points used_points = points;
@@ -442,7 +455,7 @@ fit_result fit_frf(const measured_values& data, const fit_request& request)
     to_natural[natural_frequency_index] = scaled[natural_frequency_index];
     to_natural[damping_ratio_index] = scaled[damping_ratio_index];
     covariance = to_natural.asDiagonal() * covariance * to_natural.asDiagonal();
-    derive_values(fit, scaled, covariance, compliance_scale);
+    derive_fit_values(fit, scaled, covariance, compliance_scale);
     judge_fit(fit, evidence_of(fit, used_points, solved, data));
     return fit;
 }

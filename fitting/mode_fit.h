@@ -12,7 +12,9 @@ namespace sdof_frf {
 // One mode of a measurement with several: its band and the fit of that band with residual
 // terms (which take up the modes outside it), with the warnings of a single fit and, where
 // another mode stands within 1.5 half-power bandwidths (2ζ·fn of the wider of the two), one
-// that names it: the two are fitted apart, never merged, and each may pull the other.
+// that names it. Two such neighbours are fitted together over both their bands (two_mode_fit.h)
+// where that fit is usable, never merged; a mode whose fit leaves structure in its residual is
+// fitted again with a second mode beside it, kept where it explains more than noise could.
 struct mode_fit {
     mode_band band;
     fit_result fit;

@@ -6,6 +6,7 @@
 #include <complex>
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,48 @@ TEST_F(fit_modes, every_pair_of_a_table_s_columns_is_a_record_named_by_its_colum
     EXPECT_TRUE(lines[2].starts_with("2,mobility,1,5.03292121044")) << lines[2];
     EXPECT_EQ(lines[3], "3,transmissibility,,,,,,,,,,,,,,\"failed: it holds transmissibility, a function of the base's motion\",\n");
     EXPECT_TRUE(lines[4].starts_with("mode 1: 2 records, fn 5.032921 Hz, zeta 0.05")) << lines[4];
+}
+
+// Two modes 9 % apart of opposite signs show one hump: the second is found in what one mode
+// leaves, the two are fitted together, and in the summary they stay two modes, each matched
+// across the records, however close.
+TEST_F(fit_modes, two_close_modes_of_each_record_stay_two_modes_in_the_summary)
+{
+    std::string table = "frequency_hz,a_real,a_imag,b_real,b_imag\n";
+    char line[160];
+    for (int i = 0; i <= 2000; ++i) {
+        const double f = 10.0 + 0.01 * i, omega = 2.0 * M_PI * f;
+        std::complex<double> values[2];
+        for (int record = 0; record < 2; ++record) {
+            const double shift = 1.0 + 0.002 * record;
+            for (const auto& [fn, constant] : {std::pair{20.0, 1.0}, std::pair{21.8, -1.0}}) {
+                const double omega_n = 2.0 * M_PI * fn * shift;
+                values[record] += constant / std::complex<double>(omega_n * omega_n - omega * omega, 2.0 * 0.05 * omega_n * omega);
+            }
+        }
+        std::snprintf(line, sizeof line, "%.17g,%.17g,%.17g,%.17g,%.17g\n", f, values[0].real(), values[0].imag(),
+                      values[1].real(), values[1].imag());
+        table += line;
+    }
+    write_file("close.csv", table);
+    const program_run run = fit("--all-records --modes auto --function compliance --units metric --table - close.csv");
+    ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+    const std::vector<std::string> lines = lines_of(run.standard_output);
+    ASSERT_EQ(lines.size(), 7u) << run.standard_output;
+    // record, record_name, mode, fn: each record's two modes numbered 1 and 2.
+    const std::regex row("([12]),([ab]),([12]),([0-9.]+),.*,ok,\"another mode stands within 1.5 half-power bandwidths, at "
+                         "[0-9.]+ Hz: the two are fitted together.*\n");
+    const double truth[2][2] = {{20.0, 21.8}, {20.04, 21.8436}};
+    for (int k = 1; k <= 4; ++k) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[static_cast<std::size_t>(k)], match, row)) << lines[static_cast<std::size_t>(k)];
+        const int record = std::stoi(match[1]), mode = std::stoi(match[3]);
+        EXPECT_EQ(record, (k + 1) / 2);
+        EXPECT_EQ(mode, 2 - k % 2);
+        EXPECT_NEAR(std::stod(match[4]), truth[record - 1][mode - 1], 1e-6) << lines[static_cast<std::size_t>(k)];
+    }
+    EXPECT_TRUE(lines[5].starts_with("mode 1: 2 records, fn 20.0")) << lines[5];
+    EXPECT_TRUE(lines[6].starts_with("mode 2: 2 records, fn 21.8")) << lines[6];
 }
 
 TEST_F(fit_modes, one_record_s_modes_are_drawn_with_their_sum_and_each_fn_marked)

@@ -71,17 +71,21 @@ TEST(mode_search, three_modes_in_three_functions_are_found_and_fitted_within_the
         for (int seed = 0; seed < seeds; ++seed) {
             const synthetic data = measure(three_modes, function, static_cast<unsigned>(1000 + seed));
             const measured_values values{data.frequency, data.real, data.imag};
-            const mode_search search = find_mode_bands(values, function, std::nullopt, std::nullopt, std::nullopt);
+            // The whole path a user takes: the search, each band's fit, and a second mode sought
+            // in any band whose fit leaves structure (none may be reported here).
+            const std::vector<mode_fit> modes =
+                fit_modes(values, {{function, std::nullopt, std::nullopt, true, fit_weighting::uniform, fit_error_kind::standard},
+                                   std::nullopt});
             std::vector<bool> seen(three_modes.size(), false);
-            for (const mode_band& band : search.bands) {
-                const fit_result fit = fit_frf(values, {function, band.from_hz, band.to_hz, true, fit_weighting::uniform,
-                                                        fit_error_kind::standard});
+            for (const mode_fit& mode : modes) {
+                const fit_result& fit = mode.fit;
+                const double where = fit.failure.empty() ? fit.natural_frequency.value : mode.band.peak_hz;
                 // The true mode this band holds: the nearest to its peak.
                 std::size_t nearest = 0;
                 for (std::size_t m = 1; m < three_modes.size(); ++m)
-                    if (std::fabs(three_modes[m].fn - band.peak_hz) < std::fabs(three_modes[nearest].fn - band.peak_hz)) nearest = m;
+                    if (std::fabs(three_modes[m].fn - where) < std::fabs(three_modes[nearest].fn - where)) nearest = m;
                 const true_mode& truth = three_modes[nearest];
-                if (std::fabs(truth.fn - band.peak_hz) > 2.0 * truth.zeta * truth.fn + 0.1 || seen[nearest]) {
+                if (std::fabs(truth.fn - where) > 2.0 * truth.zeta * truth.fn + 0.1 || seen[nearest]) {
                     ++spurious;
                     continue;
                 }
@@ -108,33 +112,50 @@ TEST(mode_search, three_modes_in_three_functions_are_found_and_fitted_within_the
 
 namespace {
 
-TEST(mode_search, two_modes_twelve_percent_apart_are_both_found_fitted_apart_and_each_warned_of_the_other)
+TEST(mode_search, two_modes_nine_percent_apart_are_both_found_fitted_together_and_each_warned_of_the_other)
 {
-    // ζ 0.05: half-power bandwidths of 2 and 2.25 Hz, the modes 2.5 Hz apart, well within 1.5
-    // of the wider; the magnitude dips between them to 0.7 of the lower peak. (Closer, at 9 %,
-    // the magnitude shows one broad peak: the search finds one mode there.)
-    const std::vector<true_mode> close = {{20.0, 0.05, {1.0, 0.0}}, {22.5, 0.05, {1.5, 0.0}}};
-    int both = 0, warned = 0;
-    const int seeds = 20;
-    for (int seed = 0; seed < seeds; ++seed) {
-        const synthetic data = measure(close, transfer_function::compliance, static_cast<unsigned>(77 + seed));
-        const measured_values values{data.frequency, data.real, data.imag};
-        const std::vector<mode_fit> modes =
-            fit_modes(values, {{transfer_function::compliance, std::nullopt, std::nullopt, true, fit_weighting::uniform,
-                                fit_error_kind::standard},
-                               std::nullopt});
-        if (modes.size() != 2) continue;
-        ++both;
-        bool each_warned = true;
-        for (const mode_fit& mode : modes) {
-            bool names_other = false;
-            for (const std::string& warning : mode.fit.warnings) names_other = names_other || warning.find("within 1.5 half-power") != std::string::npos;
-            each_warned = each_warned && names_other;
+    // ζ 0.05: half-power bandwidths of 2 and 2.18 Hz, the modes 1.8 Hz apart. Of one sign the
+    // magnitude dips a little between them; of opposite signs, or the second half the first,
+    // it shows one broad hump, and the second mode is found in what one mode leaves.
+    struct row {
+        const char* what;
+        std::complex<double> second;
+    };
+    const row rows[] = {{"one sign", {1.0, 0.0}}, {"opposite signs", {-1.0, 0.0}}, {"the second half the first", {0.5, 0.0}}};
+    std::printf("two modes 9 %% apart     function      both found  warned  fn within 3 se  zeta within 3 se\n");
+    for (const row& r : rows) {
+        const std::vector<true_mode> close = {{20.0, 0.05, {1.0, 0.0}}, {21.8, 0.05, r.second}};
+        for (transfer_function function : {transfer_function::compliance, transfer_function::mobility, transfer_function::accelerance}) {
+            int both = 0, warned = 0, fn_held = 0, zeta_held = 0;
+            const int seeds = 20;
+            for (int seed = 0; seed < seeds; ++seed) {
+                const synthetic data = measure(close, function, static_cast<unsigned>(77 + seed));
+                const measured_values values{data.frequency, data.real, data.imag};
+                const std::vector<mode_fit> modes =
+                    fit_modes(values, {{function, std::nullopt, std::nullopt, true, fit_weighting::uniform, fit_error_kind::standard},
+                                       std::nullopt});
+                if (modes.size() != 2 || !modes[0].fit.failure.empty() || !modes[1].fit.failure.empty()) continue;
+                ++both;
+                bool each_warned = true;
+                for (std::size_t m = 0; m < 2; ++m) {
+                    const fit_result& fit = modes[m].fit;
+                    bool names_other = false;
+                    for (const std::string& warning : fit.warnings)
+                        names_other = names_other || warning.find("within 1.5 half-power bandwidths, at") != std::string::npos;
+                    each_warned = each_warned && names_other;
+                    fn_held += std::fabs(fit.natural_frequency.value - close[m].fn) <= 3.0 * fit.natural_frequency.standard_error;
+                    zeta_held += std::fabs(fit.damping_ratio.value - close[m].zeta) <= 3.0 * fit.damping_ratio.standard_error;
+                }
+                warned += each_warned;
+            }
+            std::printf("%-25s %-13s %5d/%d    %5d   %5.3f           %5.3f\n", r.what, std::string(entry_of(function).name).c_str(),
+                        both, seeds, warned, both ? fn_held / (2.0 * both) : 0.0, both ? zeta_held / (2.0 * both) : 0.0);
+            EXPECT_EQ(both, seeds) << r.what << ", " << entry_of(function).name;
+            EXPECT_EQ(warned, seeds) << r.what << ", " << entry_of(function).name;
+            EXPECT_GE(fn_held, 0.9 * 2 * both) << r.what << ", " << entry_of(function).name;
+            EXPECT_GE(zeta_held, 0.9 * 2 * both) << r.what << ", " << entry_of(function).name;
         }
-        warned += each_warned;
     }
-    EXPECT_EQ(both, seeds);
-    EXPECT_EQ(warned, seeds);
 }
 
 TEST(mode_search, pure_noise_holds_no_mode_and_the_clearest_n_are_kept)

@@ -65,10 +65,9 @@ complex_value residual_at(const frf_model& model, const fit_points& points, std:
 void model_sums(const frf_model& model, const fit_points& points, const Eigen::VectorXd& x, bool with_jacobian,
                 normal_sums& sums)
 {
-    const std::size_t p = model.parameter_count();
     const parameter_vector parameters = natural_of(model, x);
-    double jtj[largest_parameter_count][largest_parameter_count] = {};
-    double jtr[largest_parameter_count] = {};
+    normal_accumulator<largest_parameter_count> normal;
+    normal.count = model.parameter_count();
     double sum_of_squares = 0.0, rounding = 0.0;
     complex_value derivatives[largest_parameter_count];
     for (std::size_t k = 0; k < points.frequency.size(); ++k) {
@@ -81,25 +80,11 @@ void model_sums(const frf_model& model, const fit_points& points, const Eigen::V
         size += std::abs(derivatives[natural_frequency_index]) * std::max(std::fabs(x[natural_frequency_index]), 1.0) +
                 std::abs(derivatives[damping_ratio_index]) * std::max(std::fabs(x[damping_ratio_index]), 1.0);
         rounding += size * std::abs(residual);
-        for (std::size_t i = 0; i < p; ++i) {
-            // Re(conj(∂i)·r) and Re(conj(∂i)·∂j): the stacked real and imaginary residuals.
-            jtr[i] += derivatives[i].real() * residual.real() + derivatives[i].imag() * residual.imag();
-            for (std::size_t j = i; j < p; ++j)
-                jtj[i][j] += derivatives[i].real() * derivatives[j].real() + derivatives[i].imag() * derivatives[j].imag();
-        }
+        normal.add(derivatives, residual);
     }
     sums.sum_of_squares = sum_of_squares;
     sums.rounding = 4.0 * std::numeric_limits<double>::epsilon() * rounding;
-    if (!with_jacobian) return;
-    const auto size = static_cast<Eigen::Index>(p);
-    sums.jtj.resize(size, size);
-    sums.jtr.resize(size);
-    for (std::size_t i = 0; i < p; ++i) {
-        sums.jtr[static_cast<Eigen::Index>(i)] = jtr[i];
-        for (std::size_t j = i; j < p; ++j)
-            sums.jtj(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
-                sums.jtj(static_cast<Eigen::Index>(j), static_cast<Eigen::Index>(i)) = jtj[i][j];
-    }
+    if (with_jacobian) normal.store(sums);
 }
 
 // Each parameter's own size for the step test: 1 for the logarithms (their steps are relative

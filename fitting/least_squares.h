@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <limits>
 
@@ -20,6 +21,39 @@ struct normal_sums {
     // residual) and of the model's change over the last digit of each parameter (near a sharp
     // resonance, far larger still); only with the Jacobian.
     double rounding = 0.0;
+};
+
+// The normal equations of complex residuals, summed one point at a time: the real and
+// imaginary parts stacked, JᵀJ += Re(conj(∂i)·∂j) and Jᵀr += Re(conj(∂i)·r), over the first
+// `count` of at most `largest` parameters, in plain arrays (no allocation in the pass).
+template <std::size_t largest>
+struct normal_accumulator {
+    std::size_t count = largest;
+    double jtj[largest][largest] = {};
+    double jtr[largest] = {};
+
+    void add(const std::complex<double>* derivatives, std::complex<double> residual)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            jtr[i] += derivatives[i].real() * residual.real() + derivatives[i].imag() * residual.imag();
+            for (std::size_t j = i; j < count; ++j)
+                jtj[i][j] += derivatives[i].real() * derivatives[j].real() + derivatives[i].imag() * derivatives[j].imag();
+        }
+    }
+
+    // JᵀJ (both triangles) and Jᵀr into the sums.
+    void store(normal_sums& sums) const
+    {
+        const auto size = static_cast<Eigen::Index>(count);
+        sums.jtj.resize(size, size);
+        sums.jtr.resize(size);
+        for (std::size_t i = 0; i < count; ++i) {
+            sums.jtr[static_cast<Eigen::Index>(i)] = jtr[i];
+            for (std::size_t j = i; j < count; ++j)
+                sums.jtj(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
+                    sums.jtj(static_cast<Eigen::Index>(j), static_cast<Eigen::Index>(i)) = jtj[i][j];
+        }
+    }
 };
 
 // How the solver ended. Only the first two are a solution.

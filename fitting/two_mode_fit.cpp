@@ -60,8 +60,7 @@ complex_value joint_value(transfer_function function, const Eigen::VectorXd& x, 
 void joint_sums(transfer_function function, const fit_points& points, const Eigen::VectorXd& x, bool with_jacobian,
                 normal_sums& sums)
 {
-    double jtj[joint_count][joint_count] = {};
-    double jtr[joint_count] = {};
+    normal_accumulator<joint_count> normal;
     double sum_of_squares = 0.0, rounding = 0.0;
     complex_value derivatives[joint_count];
     for (std::size_t k = 0; k < points.frequency.size(); ++k) {
@@ -76,24 +75,11 @@ void joint_sums(transfer_function function, const fit_points& points, const Eige
             for (int j = 0; j < 2; ++j)
                 size += std::abs(derivatives[mode_offset[m] + j]) * std::max(std::fabs(x[mode_offset[m] + j]), 1.0);
         rounding += size * std::abs(residual);
-        for (std::size_t i = 0; i < joint_count; ++i) {
-            jtr[i] += derivatives[i].real() * residual.real() + derivatives[i].imag() * residual.imag();
-            for (std::size_t j = i; j < joint_count; ++j)
-                jtj[i][j] += derivatives[i].real() * derivatives[j].real() + derivatives[i].imag() * derivatives[j].imag();
-        }
+        normal.add(derivatives, residual);
     }
     sums.sum_of_squares = sum_of_squares;
     sums.rounding = 4.0 * std::numeric_limits<double>::epsilon() * rounding;
-    if (!with_jacobian) return;
-    const auto size = static_cast<Eigen::Index>(joint_count);
-    sums.jtj.resize(size, size);
-    sums.jtr.resize(size);
-    for (std::size_t i = 0; i < joint_count; ++i) {
-        sums.jtr[static_cast<Eigen::Index>(i)] = jtr[i];
-        for (std::size_t j = i; j < joint_count; ++j)
-            sums.jtj(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
-                sums.jtj(static_cast<Eigen::Index>(j), static_cast<Eigen::Index>(i)) = jtj[i][j];
-    }
+    if (with_jacobian) normal.store(sums);
 }
 
 // Each parameter's own size: 1 for the logarithms, |Aⱼ| for Aⱼ's parts, and for the residual

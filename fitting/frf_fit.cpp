@@ -175,33 +175,15 @@ solved_fit fit_points_to_model(const frf_model& model, fit_points& points, fit_w
     return solved;
 }
 
-// The sandwich's middle: the gradient of each point alone, Jₖᵀeₖ, summed as outer products,
-// each point's residual pair rₖ (real and imaginary part) first divided by what its own
-// leverage took from it, eₖ = (I − Hₖₖ)⁻¹rₖ with Hₖₖ = Jₖ(JᵀJ)⁻¹Jₖᵀ (MacKinnon and White's HC3,
-// a jackknife's error, which holds in bands of a few hundred points where White's first
-// estimate is too small).
+// The robust errors' middle (leverage_corrected_meat), from each point's weighted residual and
+// derivatives as the fit made them.
 Eigen::MatrixXd meat_of(const frf_model& model, const fit_points& points, const Eigen::VectorXd& x,
                         const Eigen::MatrixXd& jtj_inverse)
 {
-    const std::size_t p = model.parameter_count();
-    const auto size = static_cast<Eigen::Index>(p);
     const parameter_vector parameters = natural_of(model, x);
-    Eigen::MatrixXd meat = Eigen::MatrixXd::Zero(size, size);
-    complex_value derivatives[largest_parameter_count];
-    Eigen::MatrixXd jk(2, size);
-    Eigen::VectorXd u(size);
-    for (std::size_t k = 0; k < points.frequency.size(); ++k) {
-        const complex_value residual = residual_at(model, points, k, parameters, derivatives);
-        for (std::size_t i = 0; i < p; ++i) {
-            jk(0, static_cast<Eigen::Index>(i)) = derivatives[i].real();
-            jk(1, static_cast<Eigen::Index>(i)) = derivatives[i].imag();
-        }
-        const Eigen::Matrix2d left = Eigen::Matrix2d::Identity() - jk * jtj_inverse * jk.transpose();
-        const Eigen::Vector2d e = left.inverse() * Eigen::Vector2d(residual.real(), residual.imag());
-        u.noalias() = jk.transpose() * e;
-        meat.noalias() += u * u.transpose();
-    }
-    return meat;
+    return leverage_corrected_meat<largest_parameter_count>(
+        points.frequency.size(), model.parameter_count(), jtj_inverse,
+        [&](std::size_t k, complex_value* derivatives) { return residual_at(model, points, k, parameters, derivatives); });
 }
 
 double derived_error(const Eigen::MatrixXd& covariance, const Eigen::VectorXd& gradient)

@@ -100,13 +100,23 @@ std::vector<mode_fit> fit_modes(const measured_values& data, const modes_request
     // modes of opposite sign merge into one hump): the two are fitted together in its band, and
     // the second is kept where it explains more than noise could (the verdict's χ² of a mode).
     for (std::size_t i = 0; i < modes.size(); ++i) {
-        if (joint_of[i] != 0 || !has_parameters(modes[i].fit)) continue;
-        const fit_result& alone = modes[i].fit;
-        const double n = static_cast<double>(alone.used.size());
-        if (!(alone.residual_autocorrelation > 3.0 / std::sqrt(n) && alone.normalized_rms_residual > 1e-8)) continue;
+        if (joint_of[i] != 0) continue;
         fit_request band = request.fit;
         band.from = modes[i].band.from_hz;
         band.to = modes[i].band.to_hz;
+        fit_result alone = modes[i].fit;
+        // Relative weights taken from one mode's model do not settle where the band holds two:
+        // the uniform fit then starts the search.
+        if (!has_parameters(alone) && band.weighting == fit_weighting::relative) {
+            fit_request uniform = band;
+            uniform.with_residuals = true;
+            uniform.weighting = fit_weighting::uniform;
+            uniform.errors = fit_error_kind::standard;
+            alone = fit_frf(data, uniform);
+        }
+        if (!has_parameters(alone)) continue;
+        const double n = static_cast<double>(alone.used.size());
+        if (!(alone.residual_autocorrelation > 3.0 / std::sqrt(n) && alone.normalized_rms_residual > 1e-8)) continue;
         const two_mode_result joint = fit_two_modes(data, band, {alone, hidden_mode_start(data, request.fit.function, alone)}, &alone);
         if (!both_usable(joint) || !(joint.improvement > chance_chi_square(alone.used.size()))) continue;
         mode_fit second = modes[i];

@@ -188,7 +188,21 @@ two_mode_result fit_two_modes(const measured_values& data, const fit_request& re
     const double sum_of_squares = solution.solved.at_solution.sum_of_squares;
     const double dof = static_cast<double>(2 * n - joint_count);
     const double variance = sum_of_squares / dof;
-    Eigen::MatrixXd covariance = covariance_of(solution.solved.at_solution.jtj, variance);
+    const Eigen::MatrixXd& jtj = solution.solved.at_solution.jtj;
+    Eigen::MatrixXd covariance =
+        request.errors == fit_error_kind::robust
+            ? sandwich_covariance(jtj,
+                                  leverage_corrected_meat<joint_count>(
+                                      n, joint_count, covariance_of(jtj, 1.0),
+                                      [&](std::size_t k, complex_value* derivatives) {
+                                          const double w = points.weight[k];
+                                          const complex_value value =
+                                              joint_value(request.function, x, points.frequency[k], derivatives);
+                                          for (std::size_t j = 0; j < joint_count; ++j) derivatives[j] *= w;
+                                          return w * (value - points.value[k]);
+                                      }),
+                                  1.0)
+            : covariance_of(jtj, variance);
     // From the logarithms to fn and ζ.
     Eigen::VectorXd to_natural = Eigen::VectorXd::Ones(static_cast<Eigen::Index>(joint_count));
     for (int m = 0; m < 2; ++m) {
@@ -266,8 +280,6 @@ two_mode_result fit_two_modes(const measured_values& data, const fit_request& re
                                                   : std::numeric_limits<double>::infinity();
         evidence.residual_terms_p_value = std::numeric_limits<double>::quiet_NaN();
         judge_fit(mode, evidence);
-        if (mode.failure.empty() && request.errors == fit_error_kind::robust)
-            mode.warnings.push_back("the errors of two modes fitted together are the standard ones, not robust");
     }
     return result;
 }

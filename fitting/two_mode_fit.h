@@ -15,10 +15,10 @@ namespace sdof_frf {
 // neither pulls the other.
 //
 // Each mode's result holds its own fn, ζ, A (and k, m, c) with errors from the joint
-// covariance σ²(JᵀJ)⁻¹ of all twelve (so that what the two share, the errors show), the
-// band's residual terms, and the verdict of a single fit (the mode's χ² that of removing it from
-// the joint model). Robust errors are not made for a joint fit: its errors are the standard ones
-// and a warning says so. `improvement` is how much the second mode explains beyond the fit of
+// covariance of all twelve (standard or robust as the request asks, with its weights), so that
+// what the two share the errors show; the band's residual terms; and the verdict of a single
+// fit (the mode's χ² that of removing it from the joint model). `improvement` is how much the
+// second mode explains beyond the fit of
 // `alone` (a single mode in the same band): (S_alone − S_joint)/σ², the test of a mode found
 // in the residual of another.
 struct two_mode_result {

@@ -120,8 +120,12 @@ TEST(mode_search, two_modes_nine_percent_apart_are_both_found_fitted_together_an
     struct row {
         const char* what;
         std::complex<double> second;
+        bool relative;  // 2 % noise in proportion to |H|, fitted with relative weights and robust errors
     };
-    const row rows[] = {{"one sign", {1.0, 0.0}}, {"opposite signs", {-1.0, 0.0}}, {"the second half the first", {0.5, 0.0}}};
+    const row rows[] = {{"one sign", {1.0, 0.0}, false},
+                        {"opposite signs", {-1.0, 0.0}, false},
+                        {"the second half the first", {0.5, 0.0}, false},
+                        {"opposite, relative noise", {-1.0, 0.0}, true}};
     std::printf("two modes 9 %% apart     function      both found  warned  fn within 3 se  zeta within 3 se\n");
     for (const row& r : rows) {
         const std::vector<true_mode> close = {{20.0, 0.05, {1.0, 0.0}}, {21.8, 0.05, r.second}};
@@ -129,11 +133,22 @@ TEST(mode_search, two_modes_nine_percent_apart_are_both_found_fitted_together_an
             int both = 0, warned = 0, fn_held = 0, zeta_held = 0;
             const int seeds = 20;
             for (int seed = 0; seed < seeds; ++seed) {
-                const synthetic data = measure(close, function, static_cast<unsigned>(77 + seed));
+                synthetic data = measure(close, function, static_cast<unsigned>(77 + seed), r.relative ? 400.0 : 40.0);
+                if (r.relative) {
+                    std::mt19937_64 random(static_cast<unsigned>(77 + seed));
+                    std::normal_distribution<double> noise(0.0, 0.02 / std::sqrt(2.0));
+                    for (std::size_t i = 0; i < data.frequency.size(); ++i) {
+                        const std::complex<double> noisy =
+                            std::complex<double>(data.real[i], data.imag[i]) * (1.0 + std::complex<double>(noise(random), noise(random)));
+                        data.real[i] = noisy.real();
+                        data.imag[i] = noisy.imag();
+                    }
+                }
                 const measured_values values{data.frequency, data.real, data.imag};
-                const std::vector<mode_fit> modes =
-                    fit_modes(values, {{function, std::nullopt, std::nullopt, true, fit_weighting::uniform, fit_error_kind::standard},
-                                       std::nullopt});
+                const std::vector<mode_fit> modes = fit_modes(
+                    values, {{function, std::nullopt, std::nullopt, true, r.relative ? fit_weighting::relative : fit_weighting::uniform,
+                              r.relative ? fit_error_kind::robust : fit_error_kind::standard},
+                             std::nullopt});
                 if (modes.size() != 2 || !modes[0].fit.failure.empty() || !modes[1].fit.failure.empty()) continue;
                 ++both;
                 bool each_warned = true;
@@ -197,6 +212,12 @@ TEST(mode_search, noise_in_proportion_to_the_response_is_told_as_such_and_makes_
         ASSERT_EQ(search.bands.size(), 2u) << "seed " << seed;
         EXPECT_NEAR(search.bands[0].peak_hz, 9.0, 0.2);
         EXPECT_NEAR(search.bands[1].peak_hz, 23.0, 0.3);
+        // Fitted with relative weights: the two modes, and no third sought in the noise.
+        const std::vector<mode_fit> modes = fit_modes(
+            values, {{transfer_function::accelerance, std::nullopt, std::nullopt, true, fit_weighting::relative, fit_error_kind::robust},
+                     std::nullopt});
+        ASSERT_EQ(modes.size(), 2u) << "seed " << seed;
+        for (const mode_fit& mode : modes) EXPECT_EQ(mode.fit.failure, "") << "seed " << seed;
     }
 }
 

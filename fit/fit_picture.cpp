@@ -22,6 +22,8 @@ constexpr std::size_t model_points = 2000, largest_measured_points = 4000;
 constexpr double points_per_bandwidth = 20.0, bandwidths_round_the_peak = 10.0;
 // The picture: 1800 pixels wide, text no smaller than 1/120 of that.
 constexpr int text_size = 16;
+// The room a record's small panel gives its margins and axis labels, in pixels.
+constexpr double record_panel_margins = 140.0;
 // The Nyquist panel's plotting area, in pixels, before equal scales narrow it.
 constexpr double nyquist_area_width = 350.0, nyquist_area_height = 420.0;
 
@@ -240,7 +242,7 @@ bool draw_records_picture(const fit_options& options, const std::vector<drawn_re
     // Four panels a row, 400 pixels a row, a strip for the heading and one for the caption.
     const std::size_t count = std::max<std::size_t>(records.size(), 1), columns = std::min<std::size_t>(count, 4);
     const std::size_t rows = (count + columns - 1) / columns;
-    const double heading = 60.0, caption = 50.0, row = 400.0, height = heading + caption + row * static_cast<double>(rows);
+    const double heading = 60.0, caption = 70.0, row = 400.0, height = heading + caption + row * static_cast<double>(rows);
     std::string script = gnuplot_terminal(picture_format_of(named), 1800, static_cast<int>(height), text_size, 7 * static_cast<int>(rows)) +
                          "set encoding utf8\nset output " + gnuplot_quoted(path) + "\n";
     for (std::size_t r = 0; r < records.size(); ++r) {
@@ -269,20 +271,34 @@ bool draw_records_picture(const fit_options& options, const std::vector<drawn_re
         const double y = (caption + row * static_cast<double>(rows - 1 - r / columns)) / height;
         script += "set origin " + std::to_string(x) + "," + std::to_string(y) + "\nset size " +
                   std::to_string(1.0 / static_cast<double>(columns)) + "," + std::to_string(row / height) + "\n";
+        // Frequency ticks as many as leave room for their labels (the widest end's digits and
+        // two more) across the panel's plotting area, the axis the record's own span.
+        if (records[r].points.size() > 1) {
+            const double low = records[r].points.front()[0], high = records[r].points.back()[0];
+            const double label = static_cast<double>(std::max(gnuplot_number(low).size(), gnuplot_number(high).size()) + 2);
+            const double area = 1800.0 / static_cast<double>(columns) - record_panel_margins;
+            script += "set autoscale xfix\nset xtics ";
+            append_gnuplot_number(script, nice_step(high - low, std::fmax(1.0, std::floor(area / (label * 0.6 * text_size)))));
+            script += "\n";
+        }
         script += "set title " + gnuplot_quoted("record " + std::to_string(records[r].record) +
                                                 (records[r].name.empty() ? "" : ": " + shown_as_text(records[r].name))) + "\n";
         script += "plot $record" + std::to_string(r) + " using 1:2 with points pointtype 7 pointsize 0.4 linecolor rgb '#0072B2', "
                   "$record" + std::to_string(r) + " using 1:3 with lines linewidth 2 linecolor rgb '#D55E00'\n";
     }
-    if (total > records.size()) {
-        script += "unset logscale y\nunset border\nunset tics\nunset grid\nunset title\nunset xlabel\nunset ylabel\n";
-        script += "set origin 0,0\nset size 1," + std::to_string(caption / height) + "\nset xrange [0:1]\nset yrange [0:1]\n";
+    // The caption's strip: the legend, and the records left out.
+    script += "unset logscale y\nunset border\nunset tics\nunset grid\nunset title\nunset xlabel\nunset ylabel\n";
+    script += "set lmargin 0\nset rmargin 0\nset tmargin 0\nset bmargin 0\n";
+    script += "set origin 0,0\nset size 1," + std::to_string(caption / height) + "\nset xrange [0:1]\nset yrange [0:1]\n";
+    script += "set key on at graph 0.5,0.95 center top horizontal\n";
+    if (total > records.size())
         script += "set label 1 " +
                   gnuplot_quoted("the other " + std::to_string(total - records.size()) +
                                  (total - records.size() == 1 ? " record is" : " records are") +
                                  " not drawn: the table and the JSON hold them") +
-                  " at 0.5,0.5 center\nplot 2 notitle\n";
-    }
+                  " at graph 0.5,0.2 center\n";
+    script += "plot 2 notitle, keyentry with points pointtype 7 pointsize 0.8 linecolor rgb '#0072B2' title 'measured', "
+              "keyentry with lines linewidth 2 linecolor rgb '#D55E00' title 'sum of the modes'\n";
     script += "unset multiplot\n";
     return run_gnuplot(script, errors);
 }

@@ -67,6 +67,20 @@ for case in range(4):
             table.write("%.17g,%.17g,%.17g,%.17g,%.17g\n" % (f[i], noisy["compliance"][i].real, noisy["compliance"][i].imag,
                                                             noisy["mobility"][i].real, noisy["mobility"][i].imag))
     lines.append(f"--all-records --modes {'auto' if case % 2 == 0 else 3} modes{case}.csv")
+# Two modes 9 % apart at ζ 0.05, of opposite signs (one hump: the second found in what one mode
+# leaves) and of one sign (two peaks), fitted together.
+for case, (second, options) in enumerate([(-1.0, ""), (1.0, "--weights relative --errors robust ")]):
+    f = np.arange(5.0, 60.0, 0.02)
+    omega = 2 * math.pi * f
+    modes = [(20.0, 0.05, 1.0), (21.8, 0.05, second)]
+    receptance = sum(a / ((2 * math.pi * fn) ** 2 - omega ** 2 + 2j * zeta * 2 * math.pi * fn * omega) for fn, zeta, a in modes)
+    sigma = min(abs(receptance[np.argmin(abs(f - fn))]) for fn, _, _ in modes) * 1e-2 / math.sqrt(2)
+    noisy = receptance + sigma * (rng.standard_normal(f.size) + 1j * rng.standard_normal(f.size))
+    with open(f"{work}/close{case}.csv", "w") as table:
+        table.write("frequency_hz,real,imag\n")
+        for point in zip(f, noisy.real, noisy.imag):
+            table.write("%.17g,%.17g,%.17g\n" % point)
+    lines.append(f"--function compliance --modes auto {options}close{case}.csv")
 open(f"{work}/command_lines.txt", "w").write("\n".join(lines) + "\n")
 PYTHON
 
@@ -128,4 +142,4 @@ def compare(a, b, where):
 compare(json.loads(first_text), json.loads(second_text), "")
 PYTHON
 done < "$work/command_lines.txt"
-echo "sdof_frf_fit: $index noisy fits (4 of them mode by mode) alike in both builds (numbers within 1e-12 of themselves)"
+echo "sdof_frf_fit: $index noisy fits (6 of them mode by mode, 2 with two close modes) alike in both builds (numbers within 1e-12 of themselves)"

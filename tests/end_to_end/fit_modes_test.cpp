@@ -183,24 +183,38 @@ TEST_F(fit_modes, every_pair_of_a_table_s_columns_is_a_record_named_by_its_colum
 // Two modes 9 % apart of opposite signs show one hump: the second is found in what one mode
 // leaves, the two are fitted together, and in the summary they stay two modes, each matched
 // across the records, however close.
+// A table of receptance records, a pair of columns each (a_real, a_imag, b_real, …), every
+// record's modes moved by 2 parts in a thousand from the last's; exact values, 10 to 70 Hz.
+std::string modes_table(int records, const std::vector<true_mode>& modes)
+{
+    std::string table = "frequency_hz";
+    for (int record = 0; record < records; ++record)
+        table.append(",").append(1, static_cast<char>('a' + record)).append("_real,").append(1, static_cast<char>('a' + record)).append("_imag");
+    table += "\n";
+    char number[32];
+    for (int i = 0; i <= 6000; ++i) {
+        const double f = 10.0 + 0.01 * i, omega = 2.0 * M_PI * f;
+        std::snprintf(number, sizeof number, "%.17g", f);
+        table += number;
+        for (int record = 0; record < records; ++record) {
+            std::complex<double> value = 0.0;
+            for (const true_mode& mode : modes) {
+                const double omega_n = 2.0 * M_PI * mode.fn * (1.0 + 0.002 * record);
+                value += mode.modal_constant / std::complex<double>(omega_n * omega_n - omega * omega, 2.0 * mode.zeta * omega_n * omega);
+            }
+            std::snprintf(number, sizeof number, ",%.17g", value.real());
+            table += number;
+            std::snprintf(number, sizeof number, ",%.17g", value.imag());
+            table += number;
+        }
+        table += "\n";
+    }
+    return table;
+}
+
 TEST_F(fit_modes, two_close_modes_of_each_record_stay_two_modes_in_the_summary)
 {
-    std::string table = "frequency_hz,a_real,a_imag,b_real,b_imag\n";
-    char line[160];
-    for (int i = 0; i <= 2000; ++i) {
-        const double f = 10.0 + 0.01 * i, omega = 2.0 * M_PI * f;
-        std::complex<double> values[2];
-        for (int record = 0; record < 2; ++record) {
-            const double shift = 1.0 + 0.002 * record;
-            for (const auto& [fn, constant] : {std::pair{20.0, 1.0}, std::pair{21.8, -1.0}}) {
-                const double omega_n = 2.0 * M_PI * fn * shift;
-                values[record] += constant / std::complex<double>(omega_n * omega_n - omega * omega, 2.0 * 0.05 * omega_n * omega);
-            }
-        }
-        std::snprintf(line, sizeof line, "%.17g,%.17g,%.17g,%.17g,%.17g\n", f, values[0].real(), values[0].imag(),
-                      values[1].real(), values[1].imag());
-        table += line;
-    }
+    const std::string table = modes_table(2, {{20.0, 0.05, {1.0, 0.0}}, {21.8, 0.05, {-1.0, 0.0}}});
     write_file("close.csv", table);
     const program_run run = fit("--all-records --modes auto --function compliance --units metric --table - close.csv");
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
@@ -220,6 +234,18 @@ TEST_F(fit_modes, two_close_modes_of_each_record_stay_two_modes_in_the_summary)
     }
     EXPECT_TRUE(lines[5].starts_with("mode 1: 2 records, fn 20.0")) << lines[5];
     EXPECT_TRUE(lines[6].starts_with("mode 2: 2 records, fn 21.8")) << lines[6];
+}
+
+// Five records of three modes over 10 to 70 Hz: four small panels a row, each with frequency
+// ticks that leave room for their labels, and the legend and caption in their strip.
+TEST_F(fit_modes, the_records_picture_is_readable)
+{
+    write_file("five.csv", modes_table(5, {{12.0, 0.02, {1.0, 0.0}}, {31.0, 0.015, {-2.0, 0.0}}, {58.0, 0.01, {3.0, 0.0}}}));
+    const program_run run = fit("--all-records --modes auto --function compliance --units metric --plot five.svg --quiet five.csv");
+    ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+    const std::string picture = file_contents(path("five.svg"));
+    for (const char* text : {"record 5: e", "measured", "sum of the modes"}) EXPECT_NE(picture.find(text), std::string::npos) << text;
+    for (const std::string& fault : sdof_frf_test::text_faults(picture)) ADD_FAILURE() << fault;
 }
 
 TEST_F(fit_modes, one_record_s_modes_are_drawn_with_their_sum_and_each_fn_marked)

@@ -134,7 +134,8 @@ with tempfile.TemporaryDirectory() as work:
     for marker in ("In the source folder, with the commands installed", "A universal file goes the same way",
                    "Fitted whole, the band holds two modes", "One band per peak, read off the magnitude",
                    "A machine of 50 kg runs at 1480 rpm on four mounts", "A bench test of a mount whose design says",
-                   "Three records of one\nsingle-mode run", "Or both peaks at once, each in a band of its own"):
+                   "Three records of one\nsingle-mode run", "Or both peaks at once, each in a band of its own",
+                   "From the table to the table of modes and a picture of every record"):
         session = readme_session(readme_text, marker)
         check(session is not None, f"README: no session after {marker!r}")
         if session is None:

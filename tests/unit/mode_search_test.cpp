@@ -112,6 +112,42 @@ TEST(mode_search, three_modes_in_three_functions_are_found_and_fitted_within_the
 
 namespace {
 
+// What a user would do by hand, a band round each peak chosen off a plot (2.5 half-power
+// bandwidths either side of the true fn, with residual terms), gives the modes the search and
+// its bands give, within their stated errors.
+TEST(mode_search, the_modes_agree_with_fits_of_bands_chosen_by_hand)
+{
+    int compared = 0, fn_agree = 0, zeta_agree = 0;
+    for (transfer_function function : {transfer_function::compliance, transfer_function::mobility, transfer_function::accelerance}) {
+        for (int seed = 0; seed < 20; ++seed) {
+            const synthetic data = measure(three_modes, function, static_cast<unsigned>(500 + seed));
+            const measured_values values{data.frequency, data.real, data.imag};
+            const std::vector<mode_fit> modes =
+                fit_modes(values, {{function, std::nullopt, std::nullopt, true, fit_weighting::uniform, fit_error_kind::standard},
+                                   std::nullopt});
+            ASSERT_EQ(modes.size(), three_modes.size());
+            for (std::size_t m = 0; m < modes.size(); ++m) {
+                const true_mode& truth = three_modes[m];
+                const double reach = 2.5 * 2.0 * truth.zeta * truth.fn;
+                const fit_result by_hand = fit_frf(values, {function, truth.fn - reach, truth.fn + reach, true,
+                                                            fit_weighting::uniform, fit_error_kind::standard});
+                const fit_result& found = modes[m].fit;
+                ASSERT_EQ(by_hand.failure, "");
+                ASSERT_EQ(found.failure, "");
+                ++compared;
+                fn_agree += std::fabs(found.natural_frequency.value - by_hand.natural_frequency.value) <=
+                            std::max(found.natural_frequency.standard_error, by_hand.natural_frequency.standard_error);
+                zeta_agree += std::fabs(found.damping_ratio.value - by_hand.damping_ratio.value) <=
+                              std::max(found.damping_ratio.standard_error, by_hand.damping_ratio.standard_error);
+            }
+        }
+    }
+    std::printf("mode by mode against bands by hand: fn within one error %d of %d, zeta %d of %d\n", fn_agree, compared,
+                zeta_agree, compared);
+    EXPECT_GE(fn_agree, 0.9 * compared);
+    EXPECT_GE(zeta_agree, 0.9 * compared);
+}
+
 TEST(mode_search, two_modes_nine_percent_apart_are_both_found_fitted_together_and_each_warned_of_the_other)
 {
     // ζ 0.05: half-power bandwidths of 2 and 2.18 Hz, the modes 1.8 Hz apart. Of one sign the

@@ -2,7 +2,8 @@
 // (8, 21, 47 and 90 Hz; noise 40 dB below the lowest peak), by the command's own entry point in
 // this process (--all-records --modes auto), against what it took before: reading the same
 // file and fitting one band per record, the band of its clearest peak, one record after
-// another. Prints the ratio of the two.
+// another. Prints the ratio of the two, and the peak memory of the built sdof_frf_fit fitting
+// files of 50 and of 200 such records (records are read one at a time: it must not grow).
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -31,7 +32,7 @@ using namespace sdof_frf;
 
 constexpr int records = 200, lines = 4000;
 
-bool write_file(const std::string& path)
+bool write_file(const std::string& path, int record_count = records)
 {
     const double modes[4][3] = {{8.0, 0.02, 1.0}, {21.0, 0.03, -3.0}, {47.0, 0.015, 6.0}, {90.0, 0.01, 20.0}};
     std::vector<double> frequency;
@@ -41,7 +42,7 @@ bool write_file(const std::string& path)
     auto file = std::make_unique<text_stream>();
     attach_stream(*file, descriptor, path.c_str(), false, {2, "modes_benchmark", "\n"}, line_end_style::lf);
     std::mt19937_64 random(1);
-    for (int record = 1; record <= records; ++record) {
+    for (int record = 1; record <= record_count; ++record) {
         std::vector<std::complex<double>> values;
         double lowest = INFINITY;
         for (double f : frequency) {
@@ -111,6 +112,21 @@ void fit_all(benchmark::State& state, const std::string& path, std::optional<std
     state.counters["items"] = records;
 }
 
+// The largest resident set of the built command fitting every mode of every record of `path`,
+// in KiB, as the probe measures it (a child of this process would be charged this process's own
+// memory); 0 where it fails.
+long fit_command_peak_memory(const std::string& path)
+{
+    const std::string command = std::string(PEAK_MEMORY_PROBE) + " " + SDOF_FRF_FIT_BINARY +
+                                " --all-records --modes auto --quiet --table - '" + path + "'";
+    long kib = 0;
+    if (FILE* probe = popen(command.c_str(), "r")) {
+        if (std::fscanf(probe, "%ld", &kib) != 1) kib = 0;
+        if (pclose(probe) != 0) kib = 0;
+    }
+    return kib;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -130,6 +146,10 @@ int main(int argc, char** argv)
     if (one > 0.0 && every > 0.0)
         std::printf("four modes a record take %.2f times the time of one band a record (%.1f ms against %.1f ms a record)\n",
                     every / one, every / 1e6, one / 1e6);
+    const std::string fewer = folder + "/fewer.uff";
+    if (write_file(fewer, records / 4))
+        std::printf("peak memory of sdof_frf_fit: %.1f MiB for %d records, %.1f MiB for %d\n",
+                    fit_command_peak_memory(fewer) / 1024.0, records / 4, fit_command_peak_memory(path) / 1024.0, records);
     std::filesystem::remove_all(folder);
     benchmark::Shutdown();
     return 0;

@@ -53,13 +53,12 @@ struct mode_row {
     std::string warnings;
 };
 
+// A record as it is taken in: what its entry of the JSON's records says beside its modes.
 struct record_entry {
     std::optional<int> record;
     std::string record_name;
     bool usable = true;
     std::string failure;
-    std::vector<std::string> mode_json;  // each mode's object, as a single fit's
-    std::vector<std::size_t> rows;
 };
 
 // A quantity across records, its moments updated one record at a time (West's weighted form of
@@ -96,9 +95,14 @@ struct summary_mode {
 
 struct modes_state {
     text_stream* model_file = nullptr;  // the universal file of the models, when asked for
+    // The JSON's records, each written as it is taken in: into the JSON's file, or (for standard
+    // output, which gets the JSON whole or not at all) kept here. Neither when no JSON is asked.
+    bool json_wanted = false;
+    text_stream* json_file = nullptr;
+    std::string json_records;
+    std::size_t record_count = 0;
     std::vector<drawn_record> pictures;  // the first records, for a picture of many
     std::vector<mode_row> rows;
-    std::vector<record_entry> records;
     std::vector<summary_mode> summary;
     std::optional<units> unit_system;  // of the first record that tells it
     bool all_usable = true;
@@ -152,7 +156,6 @@ void fail_record(modes_state& state, record_entry& entry, const std::string& rea
     row.record = entry.record;
     row.record_name = entry.record_name;
     row.status = std::string("failed: ").append(reason);
-    entry.rows.push_back(state.rows.size());
     state.rows.push_back(row);
 }
 
@@ -235,11 +238,39 @@ fitted_record fit_one_record(const fit_options& options, measured_frf& measured,
         }
         if (fitted.modes.empty()) fitted.failure = "no peak stands clear of the noise";
         const fit_description description{options, measured, form};
-        for (const mode_fit& mode : fitted.modes) fitted.mode_json.push_back(fit_json(description, mode.fit));
+        if (!options.json.empty())
+            for (const mode_fit& mode : fitted.modes) fitted.mode_json.push_back(fit_json(description, mode.fit));
         if (!options.model_uff.empty()) synthesize_model(measured, fitted);
         if (drawn && !options.plot.empty()) keep_for_picture(measured, fitted);
     }
     return fitted;
+}
+
+// The JSON head, which the records follow as they are taken in.
+constexpr std::string_view json_head = "{\"records\": [";
+
+// A record's entry of the JSON's records (after a comma but for the first): its number, name,
+// status and its modes' objects, each as a single fit's.
+std::string record_json(const record_entry& entry, const std::vector<std::string>& mode_json, bool first)
+{
+    std::string json = first ? "{" : ", {";
+    append_json_key(json, "record");
+    if (entry.record) append_json_number(json, *entry.record);
+    else json += "null";
+    append_json_key(json, "record_name");
+    append_json_string(json, entry.record_name);
+    append_json_key(json, "status");
+    std::string status = entry.usable ? std::string("ok") : std::string("failed: ").append(entry.failure);
+    if (!entry.usable && entry.failure.empty()) status = "failed: a mode's fit cannot be used";
+    append_json_string(json, status);
+    append_json_key(json, "modes");
+    json += "[";
+    for (std::size_t i = 0; i < mode_json.size(); ++i) {
+        std::string_view object = mode_json[i];
+        while (!object.empty() && (object.back() == '\n' || object.back() == ' ')) object.remove_suffix(1);
+        json.append(i ? ", " : "").append(object);
+    }
+    return json + "]}";
 }
 
 // A fitted record into the rows and the summary: in the records' order, whatever order their
@@ -282,8 +313,6 @@ void take_record(modes_state& state, fitted_record&& fitted)
             row.points = fit.used.size();
             row.warnings = joined(fit.warnings);
         }
-        entry.mode_json.push_back(std::move(fitted.mode_json[i]));
-        entry.rows.push_back(state.rows.size());
         state.rows.push_back(row);
     }
     if (state.model_file && !fitted.model.empty()) {
@@ -304,7 +333,12 @@ void take_record(modes_state& state, fitted_record&& fitted)
             put_uff58_point(*state.model_file, writer, fitted.frequency[i], fitted.model[i].real(), fitted.model[i].imag());
         end_uff58_record(*state.model_file, writer);
     }
-    state.records.push_back(std::move(entry));
+    ++state.record_count;
+    if (state.json_wanted) {
+        std::string json = record_json(entry, fitted.mode_json, state.record_count == 1);
+        if (state.json_file) print_text(*state.json_file, json);
+        else state.json_records += json;
+    }
 }
 
 // Records fitted on every processor while the file is read: a few wait at most (memory holds
@@ -412,32 +446,10 @@ std::string table_text(const modes_state& state, const std::vector<std::size_t>&
     return text;
 }
 
-std::string json_text(const modes_state& state, const std::vector<std::size_t>& number, std::size_t skipped)
+// What follows the JSON's records: the count of records passed over and the summary.
+std::string json_tail(const modes_state& state, const std::vector<std::size_t>& number, std::size_t skipped)
 {
-    std::string json = "{";
-    append_json_key(json, "records");
-    json += "[";
-    for (const record_entry& entry : state.records) {
-        if (json.back() != '[') json += ", ";
-        json += "{";
-        append_json_key(json, "record");
-        if (entry.record) append_json_number(json, *entry.record);
-        else json += "null";
-        append_json_key(json, "record_name");
-        append_json_string(json, entry.record_name);
-        append_json_key(json, "status");
-        std::string status = entry.usable ? std::string("ok") : std::string("failed: ").append(entry.failure);
-        if (!entry.usable && entry.failure.empty()) status = "failed: a mode's fit cannot be used";
-        append_json_string(json, status);
-        append_json_key(json, "modes");
-        json += "[";
-        for (std::size_t i = 0; i < entry.mode_json.size(); ++i) {
-            std::string object = entry.mode_json[i];
-            while (!object.empty() && (object.back() == '\n' || object.back() == ' ')) object.pop_back();
-            json.append(i ? ", " : "").append(object);
-        }
-        json += "]}";
-    }
+    std::string json;
     json += "]";
     append_json_key(json, "skipped");
     append_json_number(json, static_cast<double>(skipped));
@@ -556,16 +568,21 @@ int write_modes_outputs(const fit_options& options, const modes_state& state, st
 {
     const std::vector<std::size_t> number = mode_numbers(state);
     const std::string table = table_text(state, number);
-    const std::string json = json_text(state, number, skipped);
+    const std::string json_end = state.json_wanted ? json_tail(state, number, skipped) : std::string();
     bool written = true;
     for (named_output& each : outputs)
         if (options.all_records && each.given == options.plot)
-            written = written && draw_records_picture(options, state.pictures, state.records.size(), each.given,
+            written = written && draw_records_picture(options, state.pictures, state.record_count, each.given,
                                                       each.file.writing_path, errors);
     for (named_output& each : outputs) {
-        if (each.given == options.model_uff) written = stream_close(*state.model_file) && written;
-        else if (each.given == options.plot || each.given == options.model_csv) continue;  // written already
-        else written = written && write_replaced_output(each.file, each.given == options.json ? json : table, errors);
+        if (each.given == options.model_uff) {
+            written = stream_close(*state.model_file) && written;
+        } else if (each.given == options.json) {
+            print_text(*state.json_file, json_end);
+            written = stream_close(*state.json_file) && written;
+        } else if (each.given != options.plot && each.given != options.model_csv) {  // those are written already
+            written = written && write_replaced_output(each.file, table, errors);
+        }
     }
     for (named_output& each : outputs) written = written && put_output_in_place(each.file, each.what, errors);
     if (!written) {
@@ -576,7 +593,7 @@ int write_modes_outputs(const fit_options& options, const modes_state& state, st
         if (!row.warnings.empty())
             report_error(errors, {"warning: record ", row.record ? std::to_string(*row.record) : std::string("1"), ": ",
                                   row.warnings});
-    if (options.json == "-") print_text(output, json);
+    if (options.json == "-") print_text(output, std::string(json_head).append(state.json_records).append(json_end));
     if (options.table_file == "-") print_text(output, table);
     if (!options.quiet && options.json != "-") print_text(output, summary_text(state, number));
     return state.all_usable ? exit_success : exit_failure;
@@ -660,19 +677,25 @@ int run_modes_fit(const fit_options& options, text_stream& output, const error_c
     }
 
     modes_state state;
+    state.json_wanted = !options.json.empty();
     std::size_t skipped = 0;
-    // The models go into their file as the records are taken in, one after another.
+    // The models and the JSON's records go into their files as the records are taken in, one
+    // after another.
     auto model_file = std::make_unique<text_stream>();
+    auto json_file = std::make_unique<text_stream>();
     for (named_output& each : outputs) {
-        if (each.given != options.model_uff) continue;
+        if (each.given != options.model_uff && each.given != options.json) continue;
         const int descriptor = open_replaced_output(each.file, errors);
         if (descriptor < 0) {
             discard();
             return exit_failure;
         }
-        attach_stream(*model_file, descriptor, each.given.c_str(), false, errors, line_end_style::lf);
-        state.model_file = model_file.get();
+        text_stream& stream = each.given == options.model_uff ? *model_file : *json_file;
+        attach_stream(stream, descriptor, each.given.c_str(), false, errors, line_end_style::lf);
+        if (each.given == options.model_uff) state.model_file = model_file.get();
+        else state.json_file = json_file.get();
     }
+    if (state.json_file) print_text(*state.json_file, json_head);
     const std::string extension = std::filesystem::path(options.input).extension().string();
     if (options.all_records && (extension == ".mat" || extension == ".MAT")) {
         if (!options.variables) {

@@ -98,8 +98,9 @@ std::vector<mode_fit> fit_modes(const measured_values& data, const modes_request
     }
     // A mode whose fit leaves structure may hold a second one that shows no peak of its own (two
     // modes of opposite sign merge into one hump): the two are fitted together in its band, and
-    // the second is kept where it explains more than noise could (the verdict's χ² of a mode).
-    for (std::size_t i = 0; i < modes.size(); ++i) {
+    // the second is kept where it explains more than noise could (the verdict's χ² of a mode),
+    // while the modes asked for (--modes N) are not all there.
+    for (std::size_t i = 0; i < modes.size() && !(request.most && modes.size() >= *request.most); ++i) {
         if (joint_of[i] != 0) continue;
         fit_request band = request.fit;
         band.from = modes[i].band.from_hz;

@@ -207,6 +207,14 @@ TEST(mode_search, two_modes_nine_percent_apart_are_both_found_fitted_together_an
             EXPECT_GE(zeta_held, 0.9 * 2 * both) << r.what << ", " << entry_of(function).name;
         }
     }
+    // --modes N: no more than N modes, the hidden one among them only where N leaves room.
+    const synthetic hump = measure({{20.0, 0.05, {1.0, 0.0}}, {21.8, 0.05, {-1.0, 0.0}}}, transfer_function::compliance, 77);
+    const measured_values values{hump.frequency, hump.real, hump.imag};
+    for (std::size_t most : {1u, 2u, 3u}) {
+        const fit_request request{transfer_function::compliance, std::nullopt, std::nullopt, true, fit_weighting::uniform,
+                                  fit_error_kind::standard};
+        EXPECT_EQ(fit_modes(values, {request, most}).size(), std::min<std::size_t>(most, 2)) << most;
+    }
 }
 
 TEST(mode_search, pure_noise_holds_no_mode_and_the_clearest_n_are_kept)

@@ -191,11 +191,9 @@ double derived_error(const Eigen::MatrixXd& covariance, const Eigen::VectorXd& g
     return std::sqrt(gradient.dot(covariance * gradient));
 }
 
-// fn, ζ, Q, A and k, m, c with their errors by the delta method, from the parameters of the
-// scaled data and their covariance (fn, ζ, c·A, ...); then A in the data's units (over c) and
-// k, m and c by c, so that no square of a scale ever overflows.
 }  // namespace
 
+// k, m and c by c (A in the data's units over c), so that no square of a scale ever overflows.
 void derive_fit_values(fit_result& fit, const parameter_vector& p, const Eigen::MatrixXd& covariance,
                        double compliance_scale)
 {

@@ -1,6 +1,7 @@
 #include "fitting/mode_fit.h"
 
 #include <cmath>
+#include <optional>
 
 #include "fitting/frf_fit.h"
 #include "fitting/fit_verdict.h"
@@ -41,13 +42,13 @@ fit_result hidden_mode_start(const measured_values& data, transfer_function func
     double largest = -1.0;
     for (std::size_t k : fit.used) {
         const double f = data.frequency[k];
-        const complex_value measured(data.real[k], data.imag[k]);
-        const complex_value difference = measured - fitted_value(fit, f);
+        const complex_value measured(data.real[k], data.imag[k]), model = fitted_value(fit, f);
+        const complex_value difference = measured - model;
         if (std::abs(difference) <= largest || f <= 0.0) continue;
         largest = std::abs(difference);
         const complex_value gain = function_gain(function, two_pi * f);
-        complex_value compliance = is_inverse_function(function) ? 1.0 / (gain * measured) - 1.0 / (gain * fitted_value(fit, f))
-                                                                 : difference / gain;
+        complex_value compliance =
+            is_inverse_function(function) ? 1.0 / (gain * measured) - 1.0 / (gain * model) : difference / gain;
         if (fit.conjugate_convention) compliance = std::conj(compliance);
         const double zeta = fit.damping_ratio.value, omega = two_pi * f;
         const complex_value constant = compliance * complex_value(0.0, 2.0 * zeta * omega * omega);
@@ -118,8 +119,23 @@ std::vector<mode_fit> fit_modes(const measured_values& data, const modes_request
         if (!has_parameters(alone)) continue;
         const double n = static_cast<double>(alone.used.size());
         if (!(alone.residual_autocorrelation > 3.0 / std::sqrt(n) && alone.normalized_rms_residual > 1e-8)) continue;
-        const two_mode_result joint = fit_two_modes(data, band, {alone, hidden_mode_start(data, request.fit.function, alone)}, &alone);
-        if (!both_usable(joint) || !(joint.improvement > chance_chi_square(alone.used.size()))) continue;
+        // One mode fitted to two may have taken the data's conjugate for a better fit of its
+        // hump: the two are then tried in both conventions, the one that explains more kept.
+        std::optional<two_mode_result> best;
+        for (const bool flipped : {false, true}) {
+            if (flipped && !alone.conjugate_convention) break;
+            fit_result first = alone;
+            if (flipped) {
+                first.conjugate_convention = false;
+                first.parameters[constant_imag_index] = -first.parameters[constant_imag_index];
+            }
+            const two_mode_result joint = fit_two_modes(data, band, {first, hidden_mode_start(data, request.fit.function, first)}, &alone);
+            if (both_usable(joint) && joint.improvement > chance_chi_square(alone.used.size()) &&
+                (!best || joint.improvement > best->improvement))
+                best = joint;
+        }
+        if (!best) continue;
+        const two_mode_result& joint = *best;
         mode_fit second = modes[i];
         modes[i].fit = joint.modes[0];
         second.fit = joint.modes[1];
@@ -135,10 +151,11 @@ std::vector<mode_fit> fit_modes(const measured_values& data, const modes_request
             const fit_result& a = modes[i].fit;
             const fit_result& b = modes[j].fit;
             if (!within_close_reach(a, b)) continue;
+            const bool together = joint_of[i] != 0 && joint_of[i] == joint_of[j];
             modes[i].fit.warnings.push_back(
                 "another mode stands within 1.5 half-power bandwidths, at " + text_with_digits(b.natural_frequency.value, 6) +
-                (joint_of[i] != 0 && joint_of[i] == joint_of[j] ? " Hz: the two are fitted together, and their errors hold what they share"
-                                        : " Hz: the two are fitted apart, and each may pull the other's estimates"));
+                (together ? " Hz: the two are fitted together, and their errors hold what they share"
+                          : " Hz: the two are fitted apart, and each may pull the other's estimates"));
         }
     }
     return modes;

@@ -12,6 +12,10 @@ namespace {
 // The prominence threshold in noise deviations, and the least relative prominence.
 constexpr double clear_of_noise = 8.0;
 constexpr double least_relative_prominence = 1e-9;
+// The noise beside a peak: the second differences within this many points either side.
+constexpr std::size_t local_reach = 32;
+// |Δ²| of white noise of deviation σ has a median of 0.6745·√6·σ.
+const double median_to_deviation = 1.0 / (0.6745 * std::sqrt(6.0));
 
 double median_of(std::vector<double> values)
 {
@@ -49,7 +53,7 @@ mode_search find_mode_bands(const measured_values& data, transfer_function funct
         if (g[i - 1] > 0.0 && g[i] > 0.0 && g[i + 1] > 0.0)
             log_second_differences.push_back(std::fabs(std::log(g[i + 1]) - 2.0 * std::log(g[i]) + std::log(g[i - 1])));
     }
-    found.noise = median_of(second_differences) / (0.6745 * std::sqrt(6.0));
+    found.noise = median_of(second_differences) * median_to_deviation;
     // The slope of ln|Δ²g| over ln g, by least squares: near 0 for added noise, near 1 where it
     // grows with |H|.
     double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, n = 0.0;
@@ -65,7 +69,22 @@ mode_search find_mode_bands(const measured_values& data, transfer_function funct
     }
     const double slope = n > 2.0 ? (n * sxy - sx * sy) / (n * sxx - sx * sx) : 0.0;
     const bool relative_noise = slope > 0.5;
-    const double log_noise = median_of(log_second_differences) / (0.6745 * std::sqrt(6.0));
+    const double log_noise = median_of(log_second_differences) * median_to_deviation;
+    // The noise beside point i, where it is larger than over the whole search (noise that varies
+    // along the frequencies: a floor, a band of poor coherence, added noise seen through an
+    // inverse): the same median over the second differences within local_reach points.
+    std::vector<double> nearby;
+    const auto local_noise = [&](std::size_t i, bool in_logarithm) {
+        nearby.clear();
+        const std::size_t low = std::max(first + 1, i > local_reach ? i - local_reach : 0);
+        const std::size_t high = std::min(last - 1, i + local_reach + 1);
+        for (std::size_t j = low; j < high; ++j) {
+            if (!in_logarithm) nearby.push_back(second_differences[j - first - 1]);
+            else if (g[j - 1] > 0.0 && g[j] > 0.0 && g[j + 1] > 0.0)
+                nearby.push_back(std::fabs(std::log(g[j + 1]) - 2.0 * std::log(g[j]) + std::log(g[j - 1])));
+        }
+        return median_of(nearby) * median_to_deviation;
+    };
 
     // Local maxima and their prominences.
     std::vector<candidate> peaks;
@@ -78,8 +97,10 @@ mode_search find_mode_bands(const measured_values& data, transfer_function funct
         for (std::size_t j = i + 1; j < last && g[j] <= g[i]; ++j) right_min = std::min(right_min, g[j]);
         const double base = std::max(left_min, right_min);
         const double prominence = g[i] - base;
-        const bool clear = relative_noise ? !(base > 0.0) || std::log(g[i] / base) >= clear_of_noise * log_noise
-                                          : prominence >= clear_of_noise * found.noise;
+        const bool clear =
+            relative_noise
+                ? !(base > 0.0) || std::log(g[i] / base) >= clear_of_noise * std::max(log_noise, local_noise(i, true))
+                : prominence >= clear_of_noise * std::max(found.noise, local_noise(i, false));
         if (clear && prominence >= least_relative_prominence * g[i])
             peaks.push_back({i, prominence});
     }

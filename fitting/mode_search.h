@@ -16,7 +16,9 @@ namespace sdof_frf {
 // absolute value over 0.6745·√6 is the standard deviation σ of g's noise (a peak or two moves
 // the median little). Where the noise grows with |H| (an averaged H1 estimate's: ln|Δ²g| rises
 // with ln g, the least-squares slope over 0.5, where added noise gives about 0 and noise in
-// proportion to |H| about 1), the same of ln g gives its relative deviation σ instead. A local maximum is a peak where
+// proportion to |H| about 1), the same of ln g gives its relative deviation σ instead; beside a
+// peak σ is the larger of that and the same median over the 32 points either side (noise that
+// varies along the frequencies, as added noise does seen through an inverse). A local maximum is a peak where
 // it stands clear of that noise: its prominence — its height above the higher of the lowest
 // points between it and the nearest higher point (or the band's end) on either side, in g or in
 // ln g — is at least 8σ, and at least 1e-9 of its height (clean data). Two peaks are told apart where such a dip lies between them; closer

@@ -24,7 +24,7 @@ struct true_mode {
 };
 
 // H of `function` for a sum of modes: the receptance Σ A/(ωr² − ω² + 2iζr·ωr·ω), times iω for
-// mobility, −ω² for accelerance.
+// mobility, −ω² for accelerance, its inverse for the dynamic stiffness.
 std::complex<double> sum_of_modes(const std::vector<true_mode>& modes, transfer_function function, double f)
 {
     const double omega = 2.0 * 3.14159265358979323846 * f;
@@ -35,6 +35,7 @@ std::complex<double> sum_of_modes(const std::vector<true_mode>& modes, transfer_
     }
     if (function == transfer_function::mobility) return std::complex<double>(0.0, omega) * receptance;
     if (function == transfer_function::accelerance) return -omega * omega * receptance;
+    if (function == transfer_function::dynamic_stiffness) return 1.0 / receptance;
     return receptance;
 }
 
@@ -42,7 +43,9 @@ struct synthetic {
     std::vector<double> frequency, real, imag;
 };
 
-// 2 to 100 Hz in 0.05 Hz steps, complex noise 40 dB below the lowest peak of the function.
+// 2 to 100 Hz in 0.05 Hz steps, complex noise 40 dB below the lowest peak of the function (for
+// the dynamic stiffness, below its shallowest dip: noise that the inverse search sees grow
+// tenfold and more towards the resonances).
 synthetic measure(const std::vector<true_mode>& modes, transfer_function function, unsigned seed, double snr_db = 40.0)
 {
     synthetic data;
@@ -64,7 +67,7 @@ const std::vector<true_mode> three_modes = {{10.0, 0.02, {1.0, 0.0}}, {25.0, 0.0
 
 TEST(mode_search, three_modes_in_three_functions_are_found_and_fitted_within_their_errors)
 {
-    std::printf("function      found/expected  spurious  fn within 3 se  zeta within 3 se\n");
+    std::printf("function           found/expected  spurious  fn within 3 se  zeta within 3 se\n");
     for (transfer_function function : {transfer_function::compliance, transfer_function::mobility, transfer_function::accelerance}) {
         int found = 0, spurious = 0, fn_held = 0, zeta_held = 0, fitted = 0;
         const int seeds = 100;
@@ -98,7 +101,7 @@ TEST(mode_search, three_modes_in_three_functions_are_found_and_fitted_within_the
             }
         }
         const int expected = seeds * static_cast<int>(three_modes.size());
-        std::printf("%-13s %5d/%-5d      %4d      %5.3f           %5.3f\n", std::string(entry_of(function).name).c_str(), found,
+        std::printf("%-18s %5d/%-5d      %4d      %5.3f           %5.3f\n", std::string(entry_of(function).name).c_str(), found,
                     expected, spurious, fitted ? double(fn_held) / fitted : 0.0, fitted ? double(zeta_held) / fitted : 0.0);
         EXPECT_EQ(found, expected) << entry_of(function).name;
         EXPECT_EQ(spurious, 0) << entry_of(function).name;
@@ -162,10 +165,12 @@ TEST(mode_search, two_modes_nine_percent_apart_are_both_found_fitted_together_an
                         {"opposite signs", {-1.0, 0.0}, false},
                         {"the second half the first", {0.5, 0.0}, false},
                         {"opposite, relative noise", {-1.0, 0.0}, true}};
-    std::printf("two modes 9 %% apart     function      both found  warned  fn within 3 se  zeta within 3 se\n");
+    std::printf("two modes 9 %% apart     function           both found  warned  fn within 3 se  zeta within 3 se\n");
     for (const row& r : rows) {
         const std::vector<true_mode> close = {{20.0, 0.05, {1.0, 0.0}}, {21.8, 0.05, r.second}};
-        for (transfer_function function : {transfer_function::compliance, transfer_function::mobility, transfer_function::accelerance}) {
+        for (transfer_function function : {transfer_function::compliance, transfer_function::mobility, transfer_function::accelerance,
+                                           transfer_function::dynamic_stiffness}) {
+            if (r.relative && function == transfer_function::dynamic_stiffness) continue;
             int both = 0, warned = 0, fn_held = 0, zeta_held = 0;
             const int seeds = 20;
             for (int seed = 0; seed < seeds; ++seed) {
@@ -199,7 +204,7 @@ TEST(mode_search, two_modes_nine_percent_apart_are_both_found_fitted_together_an
                 }
                 warned += each_warned;
             }
-            std::printf("%-25s %-13s %5d/%d    %5d   %5.3f           %5.3f\n", r.what, std::string(entry_of(function).name).c_str(),
+            std::printf("%-25s %-18s %5d/%d    %5d   %5.3f           %5.3f\n", r.what, std::string(entry_of(function).name).c_str(),
                         both, seeds, warned, both ? fn_held / (2.0 * both) : 0.0, both ? zeta_held / (2.0 * both) : 0.0);
             EXPECT_EQ(both, seeds) << r.what << ", " << entry_of(function).name;
             EXPECT_EQ(warned, seeds) << r.what << ", " << entry_of(function).name;

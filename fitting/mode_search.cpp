@@ -86,23 +86,32 @@ mode_search find_mode_bands(const measured_values& data, transfer_function funct
         return median_of(nearby) * median_to_deviation;
     };
 
-    // Local maxima and their prominences.
+    // Local maxima and their prominences. A peak is clear where the lowest point between it and
+    // the nearest higher point lies deep enough below it on both sides: `floor` below g[i] by 8σ
+    // (or by the factor e^(8σ) of ln g). The walk out from a maximum of the noise ends at the
+    // first higher point or the first point that deep, a few points away; only a clear peak is
+    // walked to its full prominence.
     std::vector<candidate> peaks;
-    for (std::size_t i = first; i < last; ++i) {
-        const bool left_lower = i == first || g[i - 1] < g[i];
-        const bool right_lower = i + 1 == last || g[i + 1] <= g[i];
-        if (!left_lower || !right_lower || i == first || i + 1 == last) continue;
+    const auto floor_below = [&](std::size_t i, double noise) {
+        return relative_noise ? g[i] * std::exp(-clear_of_noise * noise) : g[i] - clear_of_noise * noise;
+    };
+    const auto reaches = [&](std::size_t i, double floor) {
+        bool left = false, right = false;
+        for (std::size_t j = i; j-- > first && g[j] <= g[i] && !left;) left = g[j] <= floor;
+        for (std::size_t j = i + 1; j < last && g[j] <= g[i] && !right; ++j) right = g[j] <= floor;
+        return left && right;
+    };
+    for (std::size_t i = first + 1; i + 1 < last; ++i) {
+        if (!(g[i - 1] < g[i]) || !(g[i + 1] <= g[i])) continue;
+        // Clear of the record's noise, then (only then: the local median costs) of the noise beside it.
+        if (!reaches(i, floor_below(i, relative_noise ? log_noise : found.noise)) ||
+            !reaches(i, floor_below(i, local_noise(i, relative_noise))))
+            continue;
         double left_min = g[i], right_min = g[i];
         for (std::size_t j = i; j-- > first && g[j] <= g[i];) left_min = std::min(left_min, g[j]);
         for (std::size_t j = i + 1; j < last && g[j] <= g[i]; ++j) right_min = std::min(right_min, g[j]);
-        const double base = std::max(left_min, right_min);
-        const double prominence = g[i] - base;
-        const bool clear =
-            relative_noise
-                ? !(base > 0.0) || std::log(g[i] / base) >= clear_of_noise * std::max(log_noise, local_noise(i, true))
-                : prominence >= clear_of_noise * std::max(found.noise, local_noise(i, false));
-        if (clear && prominence >= least_relative_prominence * g[i])
-            peaks.push_back({i, prominence});
+        const double prominence = g[i] - std::max(left_min, right_min);
+        if (prominence >= least_relative_prominence * g[i]) peaks.push_back({i, prominence});
     }
     std::sort(peaks.begin(), peaks.end(), [](const candidate& a, const candidate& b) { return a.prominence > b.prominence; });
     if (most && peaks.size() > *most) peaks.resize(*most);

@@ -81,6 +81,27 @@ for case, (second, options) in enumerate([(-1.0, ""), (1.0, "--weights relative 
         for point in zip(f, noisy.real, noisy.imag):
             table.write("%.17g,%.17g,%.17g\n" % point)
     lines.append(f"--function compliance --modes auto {options}close{case}.csv")
+# A universal file of three noisy records of two modes each (ASCII dataset 58, complex double
+# values on an even grid: case 7), fitted record by record and mode by mode.
+f = np.arange(2.0, 60.0, 0.05)
+omega = 2 * math.pi * f
+with open(f"{work}/records.uff", "w") as uff:
+    for record in range(1, 4):
+        modes = [(12.0 * (1 + 0.002 * record), 0.02, 1.0), (31.0, 0.015, -2.0 * record)]
+        receptance = sum(a / ((2 * math.pi * fn) ** 2 - omega ** 2 + 2j * zeta * 2 * math.pi * fn * omega) for fn, zeta, a in modes)
+        sigma = min(abs(receptance[np.argmin(abs(f - fn))]) for fn, _, _ in modes) * 1e-2 / math.sqrt(2)
+        noisy = receptance + sigma * (rng.standard_normal(f.size) + 1j * rng.standard_normal(f.size))
+        header = ["    -1", "    58", f"point {record}", "NONE", "NONE", "NONE", "NONE",
+                  f"{4:5d}{record:10d}{1:5d}{0:10d} {'NONE':10s}{record:10d}{3:4d} {'NONE':10s}{1:10d}{3:4d}",
+                  f"{6:10d}{f.size:10d}{1:10d}{2.0:13.5E}{0.05:13.5E}{0.0:13.5E}",
+                  f"{18:10d}{0:5d}{0:5d}{0:5d} {'Frequency':20s} {'Hz':20s}",
+                  f"{8:10d}{1:5d}{0:5d}{0:5d} {'Displacement':20s} {'m':20s}",
+                  f"{13:10d}{0:5d}{1:5d}{0:5d} {'Force':20s} {'N':20s}",
+                  f"{0:10d}{0:5d}{0:5d}{0:5d} {'NONE':20s} {'NONE':20s}"]
+        parts = [x for value in noisy for x in (value.real, value.imag)]
+        body = ["".join(f"{x:20.12E}" for x in parts[i:i + 4]) for i in range(0, len(parts), 4)]
+        uff.write("\n".join(header + body + ["    -1"]) + "\n")
+lines.append("--all-records --modes auto records.uff")
 open(f"{work}/command_lines.txt", "w").write("\n".join(lines) + "\n")
 PYTHON
 
@@ -142,4 +163,4 @@ def compare(a, b, where):
 compare(json.loads(first_text), json.loads(second_text), "")
 PYTHON
 done < "$work/command_lines.txt"
-echo "sdof_frf_fit: $index noisy fits (6 of them mode by mode, 2 with two close modes) alike in both builds (numbers within 1e-12 of themselves)"
+echo "sdof_frf_fit: $index noisy fits (7 of them mode by mode: 2 with two close modes, 1 of a universal file of 3 records) alike in both builds (numbers within 1e-12 of themselves)"

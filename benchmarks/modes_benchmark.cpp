@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/peak_memory.h"
 #include "benchmarks/ratio_reporter.h"
 #include "fit/fit_command.h"
 #include "fit/fit_options.h"
@@ -113,18 +114,10 @@ void fit_all(benchmark::State& state, const std::string& path, std::optional<std
 }
 
 // The largest resident set of the built command fitting every mode of every record of `path`,
-// in KiB, as the probe measures it (a child of this process would be charged this process's own
-// memory); 0 where it fails.
+// in KiB.
 long fit_command_peak_memory(const std::string& path)
 {
-    const std::string command = std::string(PEAK_MEMORY_PROBE) + " " + SDOF_FRF_FIT_BINARY +
-                                " --all-records --modes auto --quiet --table - '" + path + "'";
-    long kib = 0;
-    if (FILE* probe = popen(command.c_str(), "r")) {
-        if (std::fscanf(probe, "%ld", &kib) != 1) kib = 0;
-        if (pclose(probe) != 0) kib = 0;
-    }
-    return kib;
+    return probed_peak_memory_kib(std::string(SDOF_FRF_FIT_BINARY) + " --all-records --modes auto --quiet --table - '" + path + "'");
 }
 
 }  // namespace

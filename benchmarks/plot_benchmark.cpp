@@ -2,8 +2,8 @@
 // step 0.0001 Hz), against the time sdof_frf takes to write those fourteen files, in one run:
 // the files written by the program's own sweep, then read, thinned and drawn by the plot
 // command (gnuplot included) for one run and for a comparison of three such runs, and read and
-// thinned alone. Then the plot command's peak memory (gnuplot's included), from the built sdof_frf_plot run once on
-// the files of one run and of three.
+// thinned alone. Then the plot command's peak memory (gnuplot's included), from the built
+// sdof_frf_plot run once on the files of one run, of three, and of a million-point grid.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/fine_grid.h"
+#include "benchmarks/peak_memory.h"
 #include "benchmarks/ratio_reporter.h"
 #include "model/system_parameters.h"
 #include "plot/plot_command.h"
@@ -75,19 +76,14 @@ void read_and_thin(benchmark::State& state, const std::string& folder)
     state.counters["items"] = static_cast<double>(grid_points);
 }
 
-// The largest resident set of the built command drawing the files of the runs, in KiB, as the
-// probe measures it (a child of this process would be charged this process's own memory).
+// The largest resident set of the built command drawing the files of the runs, in KiB.
 long plot_command_peak_memory(const std::vector<std::string>& folders, bool log_frequency = false)
 {
     std::string output = folders.front() + "/../sdof_frf_benchmark_memory.svg";
-    std::string command = std::string(PEAK_MEMORY_PROBE) + " " + SDOF_FRF_PLOT_BINARY + " --output '" + output + "'";
+    std::string command = std::string(SDOF_FRF_PLOT_BINARY) + " --output '" + output + "'";
     if (log_frequency) command += " --log-frequency";
     for (const std::string& folder : folders) command += " '" + folder + "'";
-    long kib = 0;
-    if (FILE* probe = popen(command.c_str(), "r")) {
-        if (std::fscanf(probe, "%ld", &kib) != 1) kib = 0;
-        if (pclose(probe) != 0) kib = 0;
-    }
+    const long kib = probed_peak_memory_kib(command);
     std::filesystem::remove(output);
     return kib;
 }

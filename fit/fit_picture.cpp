@@ -174,8 +174,7 @@ bool draw_curves(const fit_options& options, const measured_frf& measured, const
     script += plot_of("4:5");
     // One legend in a strip of its own across the picture's foot, in a row however many the
     // curves.
-    script += "set origin 0,0\nset size 1,0.06\nunset border\nunset tics\nunset grid\nunset title\nunset xlabel\n"
-              "unset ylabel\nset size noratio\nset xrange [0:1]\nset yrange [0:1]\nset key on center center horizontal\n";
+    script += gnuplot_foot_strip(0.06) + "set key on center center horizontal\n";
     std::string entries = "plot 2 notitle, keyentry" + measured_style;
     for (const model_curve& curve : curves)
         if (curve.style.find(" notitle") == std::string::npos) entries += ", keyentry" + curve.style;
@@ -287,9 +286,7 @@ bool draw_records_picture(const fit_options& options, const std::vector<drawn_re
                   "$record" + std::to_string(r) + " using 1:3 with lines linewidth 2 linecolor rgb '#D55E00'\n";
     }
     // The caption's strip: the legend, and the records left out.
-    script += "unset logscale y\nunset border\nunset tics\nunset grid\nunset title\nunset xlabel\nunset ylabel\n";
-    script += "set lmargin 0\nset rmargin 0\nset tmargin 0\nset bmargin 0\n";
-    script += "set origin 0,0\nset size 1," + std::to_string(caption / height) + "\nset xrange [0:1]\nset yrange [0:1]\n";
+    script += "unset logscale y\nset lmargin 0\nset rmargin 0\nset tmargin 0\nset bmargin 0\n" + gnuplot_foot_strip(caption / height);
     script += "set key on at graph 0.5,0.95 center top horizontal\n";
     if (total > records.size())
         script += "set label 1 " +

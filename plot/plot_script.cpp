@@ -526,9 +526,7 @@ void append_nyquist_panel(std::string& script, const std::vector<plot_run>& runs
 // draws no plot of legend entries alone, so a constant outside the range stands with them.
 void append_legend(std::string& script, const std::vector<plot_run>& runs, double height, int font)
 {
-    script += "set origin 0,0\nset size 1," + std::to_string(height) + "\n";
-    script += "unset border\nunset tics\nunset grid\nunset title\nunset xlabel\nunset ylabel\n";
-    script += "set size noratio\nset xrange [0:1]\nset yrange [0:1]\n";
+    script += gnuplot_foot_strip(height);
     script += "set key on center center horizontal maxcols 2 reverse Left samplen 3 font 'sans," + std::to_string(font) +
               "'\n";
     std::string entries;

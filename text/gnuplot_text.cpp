@@ -93,6 +93,13 @@ double tick_step_for(double span)
     return 10.0 * decade;
 }
 
+std::string gnuplot_foot_strip(double height)
+{
+    return "set origin 0,0\nset size 1," + std::to_string(height) +
+           "\nunset border\nunset tics\nunset grid\nunset title\nunset xlabel\nunset ylabel\n"
+           "set size noratio\nset xrange [0:1]\nset yrange [0:1]\n";
+}
+
 bool nyquist_scales_equal(double real_span, double imaginary_span)
 {
     constexpr double most_uneven = 50.0;

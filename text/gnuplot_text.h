@@ -35,6 +35,11 @@ std::string gnuplot_quoted(std::string_view text);
 // A number of a legend or a title as the axes print theirs ("%g" with 4 digits: 1e-05).
 std::string axis_style_number(double value);
 
+// The commands that turn the next plot of a multiplot into a strip across the picture's foot,
+// `height` of the picture high, without border, tics, grid, titles or labels, its graph 0 to 1
+// both ways: a place for a legend or a caption.
+std::string gnuplot_foot_strip(double height);
+
 // Whether a Nyquist plot takes equal scales on both axes ("set size ratio -1"), so that a circle
 // is a circle: while the two spans are within 50:1 of each other. Beyond that (or with a span of
 // nothing) each axis takes its own scale ("set size noratio"): equal scales would squeeze the

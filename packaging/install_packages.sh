@@ -4,14 +4,16 @@
 #          MATLAB files), nlohmann-json (sdof_frf_plot reads run descriptions with it);
 #   test   that and what the tests need: GoogleTest, Google Benchmark, tinyxml2 to
 #          read pictures back, gnuplot, clang's libFuzzer,
-#          mingw-w64 and Wine for the Windows programs (tmux for their console keys), numpy and
-#          pandas for the loading recipes, dpkg-shlibdeps and lintian for the packages.
+#          mingw-w64 and Wine for the Windows programs (tmux for their console keys; Wine's
+#          preloader, which reserves the addresses Wine needs before anything else is mapped:
+#          without it about one start in 3,000 failed, "failed to map the shared user data"),
+#          numpy and pandas for the loading recipes, dpkg-shlibdeps and lintian for the packages.
 set -euo pipefail
 build_packages=(cmake make g++ libeigen3-dev libmatio-dev libhdf5-dev nlohmann-json3-dev)
 test_packages=(
   libgtest-dev googletest libbenchmark-dev libtinyxml2-dev gnuplot-nox
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 tmux
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 wine64-preloader tmux
   python3 python3-numpy python3-pandas
   dpkg-dev lintian
 )

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include <Eigen/Dense>
 
 #include "fitting/fit_points.h"
 #include "fitting/fit_result.h"
+#include "fitting/fit_verdict.h"
 
 namespace sdof_frf {
 
@@ -24,5 +26,10 @@ double gather_band_points(const measured_values& data, const fit_request& reques
 // the data's units (over c) and k, m and c by c.
 void derive_fit_values(fit_result& fit, const parameter_vector& parameters, const Eigen::MatrixXd& covariance,
                        double compliance_scale);
+
+// The grid round a fitted mode, as the verdict weighs it: the band's points, how many of its
+// frequencies (rising) lie in the mode's half-power band, |f − fn| ≤ ζ·fn, and the larger step
+// beside the frequency nearest fn (the first of two as near).
+void add_grid_evidence(const std::vector<double>& frequency, const fit_result& fit, fit_evidence& evidence);
 
 }  // namespace sdof_frf

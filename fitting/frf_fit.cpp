@@ -235,6 +235,20 @@ void derive_fit_values(fit_result& fit, const parameter_vector& p, const Eigen::
                compliance_scale);
 }
 
+void add_grid_evidence(const std::vector<double>& frequency, const fit_result& fit, fit_evidence& evidence)
+{
+    const std::size_t n = frequency.size();
+    evidence.points = n;
+    const double fn = fit.natural_frequency.value, half = fit.damping_ratio.value * fn;
+    std::size_t nearest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::fabs(frequency[i] - fn) <= half) evidence.points_in_half_power_band += 1.0;
+        if (std::fabs(frequency[i] - fn) < std::fabs(frequency[nearest] - fn)) nearest = i;
+    }
+    const std::size_t after = std::min(nearest + 1, n - 1), before = nearest > 0 ? nearest - 1 : 0;
+    evidence.step_at_resonance = std::max(frequency[after] - frequency[nearest], frequency[nearest] - frequency[before]);
+}
+
 namespace {
 
 // A power of two near the root mean square of the values: dividing by it is exact.
@@ -276,23 +290,11 @@ void residual_measures(const frf_model& model, const fit_points& points, const E
 }
 
 // The evidence of the verdict beyond the fit's own values.
-fit_evidence evidence_of(const fit_result& fit, const fit_points& points, const solved_fit& solved,
-                         const measured_values& data)
+fit_evidence evidence_of(const fit_result& fit, const fit_points& points, const solved_fit& solved)
 {
     fit_evidence evidence;
     const std::size_t n = points.frequency.size();
-    evidence.points = n;
-    const double fn = fit.natural_frequency.value, half = fit.damping_ratio.value * fn;
-    std::size_t nearest = 0;
-    for (std::size_t i = 0; i < fit.used.size(); ++i) {
-        const double f = data.frequency[fit.used[i]];
-        if (std::fabs(f - fn) <= half) evidence.points_in_half_power_band += 1.0;
-        if (std::fabs(f - fn) < std::fabs(data.frequency[fit.used[nearest]] - fn)) nearest = i;
-    }
-    const std::size_t after = std::min(nearest + 1, fit.used.size() - 1), before = nearest > 0 ? nearest - 1 : 0;
-    evidence.step_at_resonance =
-        std::max(data.frequency[fit.used[after]] - data.frequency[fit.used[nearest]],
-                 data.frequency[fit.used[nearest]] - data.frequency[fit.used[before]]);
+    add_grid_evidence(points.frequency, fit, evidence);
     double null_squares = 0.0;
     for (std::size_t k = 0; k < n; ++k) null_squares += points.weight[k] * points.weight[k] * std::norm(points.value[k]);
     const double variance = solved.sums.sum_of_squares / fit.degrees_of_freedom;
@@ -421,7 +423,7 @@ fit_result fit_frf(const measured_values& data, const fit_request& request)
     to_natural[damping_ratio_index] = scaled[damping_ratio_index];
     covariance = to_natural.asDiagonal() * covariance * to_natural.asDiagonal();
     derive_fit_values(fit, scaled, covariance, compliance_scale);
-    judge_fit(fit, evidence_of(fit, used_points, solved, data));
+    judge_fit(fit, evidence_of(fit, used_points, solved));
     return fit;
 }
 

@@ -263,19 +263,7 @@ two_mode_result fit_two_modes(const measured_values& data, const fit_request& re
         mode.normalized_rms_residual = std::sqrt(unweighted / data_squares);
 
         fit_evidence evidence;
-        evidence.points = n;
-        const double fn = mode.natural_frequency.value, half = mode.damping_ratio.value * fn;
-        double nearest = std::numeric_limits<double>::infinity();
-        for (std::size_t k = 0; k < n; ++k) {
-            const double f = points.frequency[k];
-            if (std::fabs(f - fn) <= half) evidence.points_in_half_power_band += 1.0;
-            if (std::fabs(f - fn) < nearest) {
-                nearest = std::fabs(f - fn);
-                const double before = k > 0 ? f - points.frequency[k - 1] : 0.0;
-                const double after = k + 1 < n ? points.frequency[k + 1] - f : 0.0;
-                evidence.step_at_resonance = std::max(before, after);
-            }
-        }
+        add_grid_evidence(points.frequency, mode, evidence);
         evidence.mode_chi_square = variance > 0.0 ? (without[m] - sum_of_squares) / variance
                                                   : std::numeric_limits<double>::infinity();
         evidence.residual_terms_p_value = std::numeric_limits<double>::quiet_NaN();

@@ -18,11 +18,12 @@ namespace sdof_frf {
 // with ln g, the least-squares slope over 0.5, where added noise gives about 0 and noise in
 // proportion to |H| about 1), the same of ln g gives its relative deviation σ instead; beside a
 // peak σ is the larger of that and the same median over the 32 points either side (noise that
-// varies along the frequencies, as added noise does seen through an inverse). A local maximum is a peak where
-// it stands clear of that noise: its prominence — its height above the higher of the lowest
-// points between it and the nearest higher point (or the band's end) on either side, in g or in
-// ln g — is at least 8σ, and at least 1e-9 of its height (clean data). Two peaks are told apart where such a dip lies between them; closer
-// ones are one peak. `most` keeps the clearest (the most prominent).
+// varies along the frequencies, as added noise does seen through an inverse). A local maximum
+// is a peak where it stands clear of that noise: its prominence — its height above the higher
+// of the lowest points between it and the nearest higher point (or the band's end) on either
+// side, in g or in ln g — is at least 8σ, and at least 1e-9 of its height (clean data). Two
+// peaks are told apart where such a dip lies between them; closer ones are one peak. `most`
+// keeps the clearest (the most prominent).
 //
 // Each peak's band: two half-power bandwidths either side (the bandwidth from where g falls
 // below its peak over √2 on each side, or twice the side found), never past the lowest point

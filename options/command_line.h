@@ -103,14 +103,14 @@ enum class number_range { positive, not_negative, any };
 // The value of an option that takes a number: a whole decimal number (see decimal_number.h) in
 // its range, into `field`; false, after the usage message naming the option and the value
 // (beyond the range of a double, or not greater than 0, or not 0 or more).
+bool read_option_number(const command_spec& command, const given_option& given, number_range range,
+                        std::optional<double>& field, const error_channel& errors);
+
 // The value of an option that takes a count: plain decimal digits from `least` to `most`, into
 // `field`; false, after the usage message "NAME takes DESCRIBED, not "VALUE"" (DESCRIBED: "a
 // whole number from 1 to 256").
 bool read_option_count(const command_spec& command, const given_option& given, int least, int most,
                        std::string_view described, int& field, const error_channel& errors);
-
-bool read_option_number(const command_spec& command, const given_option& given, number_range range,
-                        std::optional<double>& field, const error_channel& errors);
 
 // The words of --units, the same in every command.
 inline constexpr std::array<std::pair<std::string_view, units>, 2> unit_system_words = {

@@ -15,8 +15,9 @@ struct child_process_outcome {
 };
 
 // Runs `program`, looked up on the search path, with `arguments` after its name, `input` on
-// its standard input and the caller's environment with `settings` ("NAME=value") put in place. What it writes on its
-// standard output and error is captured, never shown; the first `output_limit` bytes are kept.
+// its standard input and the caller's environment with `settings` ("NAME=value") put in
+// place. What it writes on its standard output and error is captured, never shown; the first
+// `output_limit` bytes are kept.
 // Waits for it to end. The caller ignores SIGPIPE (see ignore_broken_pipes), so that a program
 // that stops reading early is a failed write, not the end of the caller.
 child_process_outcome run_child_process(const char* program, std::initializer_list<const char*> arguments,
